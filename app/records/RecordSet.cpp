@@ -1,0 +1,623 @@
+#include "RecordSet.h"
+
+#include "TextKey.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace vialdex {
+
+namespace {
+
+constexpr char kKeyTable[] = "DATA1_FIND";
+
+QString sqlList(const QStringList &parts) { return parts.join(QStringLiteral(", ")); }
+
+QStringList allColumnNames()
+{
+    QStringList names;
+    for (Column c : kAllColumns)
+        names << QString::fromLatin1(columnName(c));
+    return names;
+}
+
+QStringList searchColumnNames()
+{
+    QStringList names;
+    for (Column c : kSearchColumns)
+        names << QString::fromLatin1(columnName(c));
+    return names;
+}
+
+std::string utf8(const QString &text) { return text.toUtf8().toStdString(); }
+
+void bindText(SQLite::Statement &statement, int index, const QString &text)
+{
+    if (text.isNull())
+        statement.bind(index);
+    else
+        statement.bind(index, utf8(text));
+}
+
+QString columnText(const SQLite::Column &column)
+{
+    if (column.isNull())
+        return {};
+    const char *text = column.getText();
+    return QString::fromUtf8(text, column.getBytes());
+}
+
+bool isSearchColumn(Column column)
+{
+    return std::find(kSearchColumns.begin(), kSearchColumns.end(), column) != kSearchColumns.end();
+}
+
+// The key table and the triggers that keep it in step with DATA1. A row of
+// DATA1_FIND whose keys are NULL is stale; the program fills it in.
+QStringList keyTableSchema()
+{
+    QStringList keyColumns;
+    for (const QString &name : searchColumnNames())
+        keyColumns << name + QStringLiteral(" TEXT");
+    QStringList schema;
+    schema << QStringLiteral("CREATE TABLE DATA1_FIND (Row INTEGER PRIMARY KEY, %1)")
+                  .arg(sqlList(keyColumns));
+    for (const QString &name : searchColumnNames())
+        schema << QStringLiteral("CREATE INDEX DATA1_FIND_%1 ON DATA1_FIND (%1)").arg(name);
+    schema << QStringLiteral(
+        "CREATE TRIGGER DATA1_FIND_insert AFTER INSERT ON DATA1 BEGIN "
+        "INSERT OR REPLACE INTO DATA1_FIND (Row) VALUES (new.rowid); END");
+    schema << QStringLiteral(
+        "CREATE TRIGGER DATA1_FIND_update AFTER UPDATE ON DATA1 BEGIN "
+        "DELETE FROM DATA1_FIND WHERE Row = old.rowid; "
+        "INSERT OR REPLACE INTO DATA1_FIND (Row) VALUES (new.rowid); END");
+    schema << QStringLiteral(
+        "CREATE TRIGGER DATA1_FIND_delete AFTER DELETE ON DATA1 BEGIN "
+        "DELETE FROM DATA1_FIND WHERE Row = old.rowid; END");
+    return schema;
+}
+
+DatabaseOpenError openError(const QString &path, const SQLite::Exception &e)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    switch (e.getErrorCode()) {
+    case SQLITE_NOTADB:
+        return {DatabaseOpenError::Reason::NotADatabase,
+                QStringLiteral("The file \"%1\" is not a Vialdex database.").arg(file)};
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return {DatabaseOpenError::Reason::InUse,
+                QStringLiteral("The database \"%1\" is in use by another program. "
+                               "Close that program and start Vialdex again.").arg(file)};
+    default:
+        return {DatabaseOpenError::Reason::Other,
+                QStringLiteral("The database \"%1\" cannot be opened: %2")
+                    .arg(file, QString::fromUtf8(e.what()))};
+    }
+}
+
+} // namespace
+
+RecordSetError::RecordSetError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+DatabaseOpenError::DatabaseOpenError(Reason reason, const QString &message)
+    : RecordSetError(message), m_reason(reason)
+{
+}
+
+RecordSet::RecordSet(const QString &databasePath, const QString &recordSource)
+    : m_path(databasePath), m_source(recordSource)
+{
+    openFile();
+    try {
+        Refresh(recordSource);
+    } catch (const RecordSetError &e) {
+        m_db.reset();
+        throw DatabaseOpenError(DatabaseOpenError::Reason::Other, e.message());
+    }
+}
+
+RecordSet::~RecordSet() = default;
+
+SQLite::Database &RecordSet::db() const
+{
+    requireOpen();
+    return *m_db;
+}
+
+void RecordSet::requireOpen() const
+{
+    if (!m_db)
+        throw RecordSetError(QStringLiteral("The database is closed."));
+}
+
+// Takes the file for exclusive use: the EXCLUSIVE locking mode keeps every
+// lock once taken, and the write transaction below takes the strongest, so no
+// other process can read or write the file until Close().
+void RecordSet::openFile()
+{
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        throw DatabaseOpenError(DatabaseOpenError::Reason::Missing,
+                                QStringLiteral("The database \"%1\" does not exist.")
+                                    .arg(info.absoluteFilePath()));
+    if (!info.isFile())
+        throw DatabaseOpenError(DatabaseOpenError::Reason::NotADatabase,
+                                QStringLiteral("\"%1\" is not a database file.")
+                                    .arg(info.absoluteFilePath()));
+    try {
+        m_db = std::make_unique<SQLite::Database>(utf8(m_path), SQLite::OPEN_READWRITE);
+        m_db->exec("PRAGMA locking_mode = EXCLUSIVE");
+        m_db->exec("PRAGMA cache_size = -16384");
+        m_db->exec("PRAGMA temp_store = MEMORY");
+        m_db->exec("PRAGMA synchronous = FULL");
+        m_db->exec("PRAGMA journal_mode = DELETE");
+        m_db->exec("BEGIN EXCLUSIVE");
+        if (!m_db->tableExists("DATA1")) {
+            m_db->exec("ROLLBACK");
+            m_db.reset();
+            throw DatabaseOpenError(DatabaseOpenError::Reason::NoTable,
+                                    QStringLiteral("The database \"%1\" holds no table DATA1.")
+                                        .arg(info.absoluteFilePath()));
+        }
+        prepareKeyTable();
+        m_db->exec("COMMIT");
+        m_readRecord = std::make_unique<SQLite::Statement>(
+            *m_db, utf8(QStringLiteral("SELECT %1 FROM DATA1 WHERE rowid = ?")
+                            .arg(sqlList(allColumnNames()))));
+    } catch (const SQLite::Exception &e) {
+        const DatabaseOpenError error = openError(m_path, e);
+        m_readRecord.reset();
+        m_db.reset();
+        throw error;
+    }
+}
+
+// Creates the key table when it or one of its triggers is missing (a file made
+// elsewhere, or changed by hand), then fills in the keys that are stale.
+void RecordSet::prepareKeyTable()
+{
+    SQLite::Statement count(*m_db,
+                            "SELECT count(*) FROM sqlite_master WHERE name IN ('DATA1_FIND', "
+                            "'DATA1_FIND_insert', 'DATA1_FIND_update', 'DATA1_FIND_delete')");
+    count.executeStep();
+    if (count.getColumn(0).getInt() != 4) {
+        for (const char *trigger : {"DATA1_FIND_insert", "DATA1_FIND_update", "DATA1_FIND_delete"})
+            m_db->exec(std::string("DROP TRIGGER IF EXISTS ") + trigger);
+        m_db->exec(std::string("DROP TABLE IF EXISTS ") + kKeyTable);
+        for (const QString &statement : keyTableSchema())
+            m_db->exec(utf8(statement));
+        m_db->exec("INSERT INTO DATA1_FIND (Row) SELECT rowid FROM DATA1");
+    }
+
+    SQLite::Statement stale(*m_db, "SELECT Row FROM DATA1_FIND WHERE Name IS NULL");
+    SQLite::Statement read(*m_db, utf8(QStringLiteral("SELECT %1 FROM DATA1 WHERE rowid = ?")
+                                           .arg(sqlList(searchColumnNames()))));
+    std::vector<qint64> staleRows;
+    while (stale.executeStep())
+        staleRows.push_back(stale.getColumn(0).getInt64());
+    for (qint64 row : staleRows) {
+        read.reset();
+        read.bind(1, static_cast<std::int64_t>(row));
+        if (!read.executeStep())
+            continue;
+        ChemicalRecord record;
+        for (std::size_t i = 0; i < kSearchColumns.size(); ++i)
+            record[kSearchColumns[i]] = columnText(read.getColumn(static_cast<int>(i)));
+        writeKeys(row, record);
+    }
+}
+
+void RecordSet::writeKeys(qint64 row, const ChemicalRecord &record)
+{
+    QStringList assignments;
+    for (const QString &name : searchColumnNames())
+        assignments << name + QStringLiteral(" = ?");
+    SQLite::Statement update(*m_db, utf8(QStringLiteral("UPDATE DATA1_FIND SET %1 WHERE Row = ?")
+                                             .arg(sqlList(assignments))));
+    int index = 1;
+    for (Column c : kSearchColumns)
+        update.bind(index++, utf8(textKey(record[c])));
+    update.bind(index, static_cast<std::int64_t>(row));
+    update.exec();
+}
+
+void RecordSet::Refresh(const QString &recordSource)
+{
+    requireOpen();
+    if (recordSource != QLatin1String(RecordSource::Table)
+        && recordSource != QLatin1String(RecordSource::AtoZ)
+        && recordSource != QLatin1String(RecordSource::ZtoA))
+        throw RecordSetError(QStringLiteral("Unknown record source \"%1\".").arg(recordSource));
+    m_source = recordSource;
+    m_mode = EditMode::None;
+    m_noMatch = false;
+    loadOrder();
+    if (m_order.empty())
+        goTo(Place::BeforeFirst);
+    else
+        goTo(Place::OnRecord, 0);
+}
+
+// Reads the row ids in the order of the record source. The key table is read
+// rather than DATA1 because its rows are far smaller; the orders by name come
+// straight from the index on the name key, ties in table order.
+void RecordSet::loadOrder()
+{
+    const char *query = "SELECT Row FROM DATA1_FIND";
+    if (m_source == QLatin1String(RecordSource::AtoZ))
+        query = "SELECT Row FROM DATA1_FIND ORDER BY Name, Row";
+    else if (m_source == QLatin1String(RecordSource::ZtoA))
+        query = "SELECT Row FROM DATA1_FIND ORDER BY Name DESC, Row";
+    try {
+        std::vector<qint64> order;
+        SQLite::Statement statement(db(), query);
+        while (statement.executeStep())
+            order.push_back(statement.getColumn(0).getInt64());
+        if (m_source == QLatin1String(RecordSource::Table) && !std::is_sorted(order.begin(), order.end()))
+            std::sort(order.begin(), order.end());
+        m_order = std::move(order);
+    } catch (const SQLite::Exception &e) {
+        throw RecordSetError(QString::fromUtf8(e.what()));
+    }
+    if (inTableOrder())
+        m_positions.clear();
+    else
+        m_positions.rebuild(m_order);
+}
+
+bool RecordSet::inTableOrder() const { return m_source == QLatin1String(RecordSource::Table); }
+
+// The table order is sorted by row id and is searched directly; the orders by
+// name keep an inverse, so that a find can tell which of its matches is first.
+std::optional<std::size_t> RecordSet::positionOf(qint64 row) const
+{
+    if (!inTableOrder())
+        return m_positions.find(row);
+    const auto it = std::lower_bound(m_order.begin(), m_order.end(), row);
+    if (it == m_order.end() || *it != row)
+        return std::nullopt;
+    return static_cast<std::size_t>(it - m_order.begin());
+}
+
+void RecordSet::Close()
+{
+    m_readRecord.reset();
+    m_db.reset();
+    m_order.clear();
+    m_positions.clear();
+    m_mode = EditMode::None;
+    m_place = Place::BeforeFirst;
+}
+
+int RecordSet::RecordCount() const
+{
+    requireOpen();
+    return static_cast<int>(m_order.size());
+}
+
+int RecordSet::AbsolutePosition() const
+{
+    requireOpen();
+    if (m_place != Place::OnRecord || m_mode == EditMode::Adding)
+        return -1;
+    return static_cast<int>(m_pos);
+}
+
+bool RecordSet::Eof() const
+{
+    requireOpen();
+    return m_order.empty() || m_place == Place::AfterLast;
+}
+
+bool RecordSet::Bof() const
+{
+    requireOpen();
+    return m_order.empty() || m_place == Place::BeforeFirst;
+}
+
+void RecordSet::MoveFirst()
+{
+    requireOpen();
+    dropPendingChange();
+    if (m_order.empty())
+        throw RecordSetError(QStringLiteral("No current record."));
+    goTo(Place::OnRecord, 0);
+}
+
+void RecordSet::MoveLast()
+{
+    requireOpen();
+    dropPendingChange();
+    if (m_order.empty())
+        throw RecordSetError(QStringLiteral("No current record."));
+    goTo(Place::OnRecord, m_order.size() - 1);
+}
+
+void RecordSet::MoveNext()
+{
+    requireOpen();
+    dropPendingChange();
+    if (Eof())
+        throw RecordSetError(QStringLiteral("No current record."));
+    std::size_t next = 0;
+    switch (m_place) {
+    case Place::OnRecord: next = m_pos + 1; break;
+    case Place::Deleted: next = m_pos; break; // the slot now holds the following record
+    case Place::BeforeFirst: next = 0; break;
+    case Place::AfterLast: break;
+    }
+    if (next >= m_order.size())
+        goTo(Place::AfterLast);
+    else
+        goTo(Place::OnRecord, next);
+}
+
+void RecordSet::MovePrevious()
+{
+    requireOpen();
+    dropPendingChange();
+    if (Bof())
+        throw RecordSetError(QStringLiteral("No current record."));
+    if (m_place == Place::AfterLast)
+        goTo(Place::OnRecord, m_order.size() - 1);
+    else if (m_pos == 0)
+        goTo(Place::BeforeFirst);
+    else
+        goTo(Place::OnRecord, m_pos - 1);
+}
+
+void RecordSet::goTo(Place place, std::size_t pos)
+{
+    m_place = place;
+    m_pos = pos;
+    loadCurrent();
+    notifyReposition();
+}
+
+void RecordSet::loadCurrent()
+{
+    m_current = ChemicalRecord{};
+    if (m_place != Place::OnRecord)
+        return;
+    try {
+        m_readRecord->reset();
+        m_readRecord->bind(1, static_cast<std::int64_t>(m_order[m_pos]));
+        if (!m_readRecord->executeStep())
+            throw RecordSetError(QStringLiteral("The current record no longer exists."));
+        for (std::size_t i = 0; i < kColumnCount; ++i)
+            m_current.values[i] = columnText(m_readRecord->getColumn(static_cast<int>(i)));
+        m_readRecord->reset();
+    } catch (const SQLite::Exception &e) {
+        throw RecordSetError(QString::fromUtf8(e.what()));
+    }
+}
+
+void RecordSet::dropPendingChange()
+{
+    const bool wasAdding = m_mode == EditMode::Adding;
+    m_mode = EditMode::None;
+    m_pending = ChemicalRecord{};
+    if (wasAdding)
+        notifyReposition(); // the record that was current shows again
+}
+
+void RecordSet::notifyReposition()
+{
+    if (m_onReposition)
+        m_onReposition();
+}
+
+void RecordSet::FindFirst(Column column, const QString &text)
+{
+    requireOpen();
+    if (!isSearchColumn(column))
+        throw RecordSetError(QStringLiteral("The column %1 cannot be searched.")
+                                 .arg(QString::fromLatin1(columnName(column))));
+    dropPendingChange();
+    const bool tableOrder = inTableOrder();
+    // Column names come from the program's own table, never from input.
+    const QString query = QStringLiteral("SELECT Row FROM DATA1_FIND WHERE %1 = ?%2")
+                              .arg(QString::fromLatin1(columnName(column)),
+                                   tableOrder ? QStringLiteral(" ORDER BY Row LIMIT 1") : QString());
+    std::optional<std::size_t> first;
+    try {
+        SQLite::Statement find(db(), utf8(query));
+        find.bind(1, utf8(textKey(text)));
+        while (find.executeStep()) {
+            const auto pos = positionOf(find.getColumn(0).getInt64());
+            if (pos && (!first || *pos < *first))
+                first = pos;
+        }
+    } catch (const SQLite::Exception &e) {
+        throw RecordSetError(QString::fromUtf8(e.what()));
+    }
+    m_noMatch = !first.has_value();
+    if (first)
+        goTo(Place::OnRecord, *first);
+}
+
+void RecordSet::Edit()
+{
+    requireOpen();
+    if (m_place != Place::OnRecord)
+        throw RecordSetError(QStringLiteral("No current record."));
+    dropPendingChange();
+    m_pending = m_current;
+    m_mode = EditMode::Editing;
+}
+
+void RecordSet::AddNew()
+{
+    requireOpen();
+    m_mode = EditMode::Adding;
+    m_pending = ChemicalRecord{};
+    notifyReposition();
+}
+
+const ChemicalRecord *RecordSet::currentRecord() const
+{
+    if (!m_db)
+        return nullptr;
+    if (m_mode != EditMode::None)
+        return &m_pending;
+    return m_place == Place::OnRecord ? &m_current : nullptr;
+}
+
+QString RecordSet::value(Column column) const
+{
+    const ChemicalRecord *record = currentRecord();
+    if (!record)
+        throw RecordSetError(QStringLiteral("No current record."));
+    return (*record)[column];
+}
+
+void RecordSet::setValue(Column column, const QString &text)
+{
+    requireOpen();
+    if (m_mode == EditMode::None)
+        throw RecordSetError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    // An unchanged empty field stays as it was stored (NULL or empty text).
+    if (text.isEmpty() && m_pending[column].isEmpty())
+        return;
+    m_pending[column] = text;
+}
+
+// Each store is one transaction: a crash or a failed write leaves the file as
+// it was before the call, and the change stays open so that nothing typed is
+// lost.
+void RecordSet::Update()
+{
+    requireOpen();
+    if (m_mode == EditMode::None)
+        throw RecordSetError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    qint64 newRow = 0;
+    try {
+        SQLite::Transaction transaction(*m_db);
+        if (m_mode == EditMode::Adding)
+            newRow = storeNewRecord();
+        else
+            storeEditedRecord();
+        transaction.commit();
+    } catch (const SQLite::Exception &e) {
+        throw RecordSetError(QString::fromUtf8(e.what()));
+    }
+    if (m_mode == EditMode::Adding) {
+        appendToOrder(newRow); // a new record joins the end of the present order
+    } else {
+        m_current = m_pending;
+    }
+    m_mode = EditMode::None;
+    m_pending = ChemicalRecord{};
+    notifyReposition();
+}
+
+qint64 RecordSet::storeNewRecord()
+{
+    QStringList marks;
+    for (std::size_t i = 0; i < kColumnCount; ++i)
+        marks << QStringLiteral("?");
+    SQLite::Statement insert(*m_db, utf8(QStringLiteral("INSERT INTO DATA1 (%1) VALUES (%2)")
+                                             .arg(sqlList(allColumnNames()), sqlList(marks))));
+    for (std::size_t i = 0; i < kColumnCount; ++i)
+        bindText(insert, static_cast<int>(i) + 1, m_pending.values[i]);
+    insert.exec();
+    const qint64 row = m_db->getLastInsertRowid();
+    writeKeys(row, m_pending);
+    return row;
+}
+
+// Writes only the columns that changed, so that a value stored by other tools
+// (a number, a NULL) stays exactly as it was unless the user changed it.
+void RecordSet::storeEditedRecord()
+{
+    const qint64 row = m_order[m_pos];
+    QStringList assignments;
+    std::vector<Column> changed;
+    for (Column c : kAllColumns) {
+        if (m_pending[c] != m_current[c] || m_pending[c].isNull() != m_current[c].isNull()) {
+            assignments << QString::fromLatin1(columnName(c)) + QStringLiteral(" = ?");
+            changed.push_back(c);
+        }
+    }
+    if (changed.empty())
+        return;
+    SQLite::Statement update(*m_db, utf8(QStringLiteral("UPDATE DATA1 SET %1 WHERE rowid = ?")
+                                             .arg(sqlList(assignments))));
+    int index = 1;
+    for (Column c : changed)
+        bindText(update, index++, m_pending[c]);
+    update.bind(index, static_cast<std::int64_t>(row));
+    if (update.exec() != 1)
+        throw RecordSetError(QStringLiteral("The current record no longer exists."));
+    writeKeys(row, m_pending);
+}
+
+void RecordSet::appendToOrder(qint64 row)
+{
+    m_order.push_back(row);
+    if (!inTableOrder())
+        m_positions.set(row, m_order.size() - 1);
+    else if (m_order.size() > 1 && m_order[m_order.size() - 2] > row)
+        std::sort(m_order.begin(), m_order.end()); // only a hand-edited file gives a lower row id
+}
+
+void RecordSet::removeFromOrder(std::size_t pos)
+{
+    const qint64 row = m_order[pos];
+    m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(pos));
+    if (inTableOrder())
+        return;
+    m_positions.erase(row);
+    for (std::size_t i = pos; i < m_order.size(); ++i)
+        m_positions.set(m_order[i], i);
+}
+
+void RecordSet::Delete()
+{
+    requireOpen();
+    if (m_place != Place::OnRecord || m_mode == EditMode::Adding)
+        throw RecordSetError(QStringLiteral("No current record."));
+    const qint64 row = m_order[m_pos];
+    try {
+        SQLite::Transaction transaction(*m_db);
+        SQLite::Statement remove(*m_db, "DELETE FROM DATA1 WHERE rowid = ?");
+        remove.bind(1, static_cast<std::int64_t>(row));
+        remove.exec();
+        transaction.commit();
+    } catch (const SQLite::Exception &e) {
+        throw RecordSetError(QString::fromUtf8(e.what()));
+    }
+    m_mode = EditMode::None;
+    m_pending = ChemicalRecord{};
+    removeFromOrder(m_pos);
+    goTo(Place::Deleted, m_pos);
+}
+
+void RecordSet::Execute(const QString &statement)
+{
+    requireOpen();
+    if (statement != QLatin1String(kDeleteAllStatement))
+        throw RecordSetError(QStringLiteral("Unknown statement \"%1\".").arg(statement));
+    try {
+        SQLite::Transaction transaction(*m_db);
+        m_db->exec("DELETE FROM DATA1");
+        transaction.commit();
+    } catch (const SQLite::Exception &e) {
+        throw RecordSetError(QString::fromUtf8(e.what()));
+    }
+    m_order.clear();
+    m_positions.clear();
+    m_mode = EditMode::None;
+    goTo(Place::BeforeFirst);
+}
+
+} // namespace vialdex

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QPushButton>
+
+namespace vialdex {
+
+// The styled push button of every window: caption, font, face and text
+// colours, a face colour while the mouse is over it, tooltip, enabled state
+// and Click (QPushButton::clicked).
+class ChameleonButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ChameleonButton(const QString &caption, QWidget *parent = nullptr);
+
+    void setColors(const QColor &face, const QColor &text, const QColor &hoverFace);
+    QColor faceColor() const { return m_face; }
+    QColor textColor() const { return m_text; }
+    QColor hoverColor() const { return m_hover; }
+
+private:
+    void applyStyle();
+
+    QColor m_face;
+    QColor m_text;
+    QColor m_hover;
+};
+
+} // namespace vialdex

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Platform.h"
+
+namespace vialdex {
+
+// The platform layer on the real desktop.
+class QtPlatform : public Platform {
+public:
+    // programTitle is the caption of message boxes that have none of their own.
+    explicit QtPlatform(QString programTitle);
+
+    MessageResult showMessage(QWidget *parent, const MessageBoxRequest &request) override;
+    std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) override;
+    std::optional<QString> saveFileName(QWidget *parent, const FileDialogRequest &request) override;
+    bool showPrintDialog(QWidget *parent) override;
+    std::optional<QString> browseForFolder(QWidget *parent, const QString &title) override;
+    bool openAddress(const QUrl &address) override;
+    bool startProgram(const QString &path) override;
+
+private:
+    QString m_programTitle;
+};
+
+// Turns "Desc|*.ext|Other|*.a;*.b" into Qt's "Desc (*.ext);;Other (*.a *.b)"
+// list, one entry per pair.
+QStringList qtFileFilters(const QString &filter);
+
+} // namespace vialdex

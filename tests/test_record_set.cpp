@@ -1,0 +1,565 @@
+// The record store: opening, moves, finds, orders and changes of DATA1, on
+// real database files in a temporary folder.
+#include "DatabaseBuilder.h"
+#include "records/RecordSet.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+using namespace vialdex;
+
+namespace {
+
+ChemicalRecord named(const QString &name, std::initializer_list<std::pair<Column, QString>> more = {})
+{
+    ChemicalRecord record;
+    record[Column::Name] = name;
+    for (const auto &[column, value] : more)
+        record[column] = value;
+    return record;
+}
+
+QString currentName(const RecordSet &set) { return set.value(Column::Name); }
+
+// Runs the sqlite3 shell on a file; returns its exit code and output.
+std::pair<int, QString> sqliteShell(const QString &file, const QString &sql)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {file, sql});
+    shell.waitForFinished(30000);
+    return {shell.exitCode(), QString::fromUtf8(shell.readAllStandardOutput() + shell.readAllStandardError())};
+}
+
+} // namespace
+
+class TestRecordSet : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_path;
+
+    void makeDatabase(const std::vector<ChemicalRecord> &records) { createDatabaseFile(m_path, records); }
+    void makeNames(const QStringList &names)
+    {
+        std::vector<ChemicalRecord> records;
+        for (const QString &name : names)
+            records.push_back(named(name));
+        makeDatabase(records);
+    }
+
+private slots:
+    void init() { m_path = m_dir.filePath(QStringLiteral("Vialdex.mdb")); }
+    void cleanup() { QFile::remove(m_path); }
+
+    void openFailuresSayWhatIsWrong_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("wording");
+        QTest::newRow("missing") << QByteArray() << int(DatabaseOpenError::Reason::Missing) << "does not exist";
+        QTest::newRow("not a database") << QByteArray("Sodium chloride, 58.44\n").repeated(200)
+                                        << int(DatabaseOpenError::Reason::NotADatabase) << "is not a Vialdex database";
+    }
+    void openFailuresSayWhatIsWrong()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, reason);
+        QFETCH(QString, wording);
+        if (!content.isEmpty()) {
+            QFile file(m_path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        try {
+            RecordSet set(m_path);
+            QFAIL("the file was opened");
+        } catch (const DatabaseOpenError &e) {
+            QCOMPARE(int(e.reason()), reason);
+            QVERIFY2(e.message().contains(wording), qPrintable(e.message()));
+            QVERIFY(e.message().contains(QFileInfo(m_path).absoluteFilePath()));
+        }
+        // Nothing is created or changed by a failed open.
+        if (content.isEmpty()) {
+            QVERIFY(!QFile::exists(m_path));
+        } else {
+            QFile file(m_path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), content);
+        }
+    }
+
+    void openWithoutTableFailsAndLeavesFileAlone()
+    {
+        {
+            SQLite::Database db(m_path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("CREATE TABLE Chemicals (Name TEXT)");
+        }
+        try {
+            RecordSet set(m_path);
+            QFAIL("the file was opened");
+        } catch (const DatabaseOpenError &e) {
+            QCOMPARE(e.reason(), DatabaseOpenError::Reason::NoTable);
+            QVERIFY(e.message().contains(QStringLiteral("holds no table DATA1")));
+        }
+        const auto [code, out] = sqliteShell(m_path, QStringLiteral(".tables"));
+        QCOMPARE(out.trimmed(), QStringLiteral("Chemicals"));
+    }
+
+    void fileIsHeldForExclusiveUse()
+    {
+        makeNames({QStringLiteral("ACETONE")});
+        {
+            RecordSet holder(m_path);
+            try {
+                RecordSet second(m_path);
+                QFAIL("a second record set opened the held file");
+            } catch (const DatabaseOpenError &e) {
+                QCOMPARE(e.reason(), DatabaseOpenError::Reason::InUse);
+                QVERIFY(e.message().contains(QStringLiteral("in use by another program")));
+            }
+            QVERIFY(sqliteShell(m_path, QStringLiteral("SELECT count(*) FROM DATA1")).first != 0);
+            QVERIFY(sqliteShell(m_path, QStringLiteral("DELETE FROM DATA1")).first != 0);
+            QCOMPARE(holder.RecordCount(), 1);
+        }
+        // Released on close: another program reads it again.
+        QCOMPARE(sqliteShell(m_path, QStringLiteral("SELECT Name FROM DATA1")).second.trimmed(),
+                 QStringLiteral("ACETONE"));
+    }
+
+    void closeReleasesTheFileAsOneCompleteFile()
+    {
+        makeNames({QStringLiteral("A")});
+        RecordSet set(m_path);
+        set.AddNew();
+        set.setValue(Column::Name, QStringLiteral("B"));
+        set.Update();
+        set.Close();
+        QVERIFY(!QFile::exists(m_path + QStringLiteral("-journal")));
+        QVERIFY(!QFile::exists(m_path + QStringLiteral("-wal")));
+        QCOMPARE(sqliteShell(m_path, QStringLiteral("SELECT count(*) FROM DATA1")).second.trimmed(),
+                 QStringLiteral("2"));
+        QVERIFY_THROWS_EXCEPTION(RecordSetError, set.RecordCount());
+    }
+
+    // Rows inserted, changed and deleted by the sqlite3 shell, which knows
+    // nothing of this program, are found afterwards like any other.
+    void changesByTheSqliteShellAreFound()
+    {
+        makeNames({QStringLiteral("ACETONE"), QStringLiteral("ETHANOL"), QStringLiteral("METHANOL")});
+        const QString sql = QStringLiteral(
+            "INSERT INTO DATA1 VALUES ('Toluene','methylbenzene','108-88-3','203-625-9','C7H8','92.14',"
+            "'0.87','','','','','','','','','','','','','');"
+            "INSERT INTO DATA1 (Name, CAS) VALUES ('XYLENE', '1330-20-7');"
+            "UPDATE DATA1 SET Name = 'ETHYL ALCOHOL' WHERE Name = 'ETHANOL';"
+            "DELETE FROM DATA1 WHERE Name = 'METHANOL';");
+        const auto [code, out] = sqliteShell(m_path, sql);
+        QVERIFY2(code == 0, qPrintable(out));
+
+        RecordSet set(m_path);
+        QCOMPARE(set.RecordCount(), 4);
+        set.FindFirst(Column::Name, QStringLiteral("TOLUENE"));
+        QVERIFY(!set.NoMatch());
+        QCOMPARE(set.value(Column::CAS), QStringLiteral("108-88-3"));
+        set.FindFirst(Column::CAS, QStringLiteral("1330-20-7"));
+        QCOMPARE(currentName(set), QStringLiteral("XYLENE"));
+        set.FindFirst(Column::Name, QStringLiteral("ethyl alcohol"));
+        QVERIFY(!set.NoMatch());
+        set.FindFirst(Column::Name, QStringLiteral("ETHANOL"));
+        QVERIFY(set.NoMatch());
+        set.FindFirst(Column::Name, QStringLiteral("METHANOL"));
+        QVERIFY(set.NoMatch());
+    }
+
+    void movesFollowTheRulesOfTheCursor()
+    {
+        makeNames({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        RecordSet set(m_path);
+        QCOMPARE(set.RecordCount(), 3);
+        QCOMPARE(set.AbsolutePosition(), 0);
+        QVERIFY(!set.Bof() && !set.Eof());
+        set.MoveLast();
+        QCOMPARE(currentName(set), QStringLiteral("C"));
+        set.MoveNext();
+        QVERIFY(set.Eof());
+        QCOMPARE(set.AbsolutePosition(), -1);
+        QVERIFY(set.currentRecord() == nullptr);
+        QVERIFY_THROWS_EXCEPTION(RecordSetError, set.MoveNext());
+        set.MovePrevious();
+        QCOMPARE(currentName(set), QStringLiteral("C"));
+        set.MoveFirst();
+        set.MovePrevious();
+        QVERIFY(set.Bof());
+        QCOMPARE(set.AbsolutePosition(), -1);
+        set.MoveNext();
+        QCOMPARE(currentName(set), QStringLiteral("A"));
+        QCOMPARE(set.AbsolutePosition(), 0);
+    }
+
+    void emptyTableHasNoCurrentRecord()
+    {
+        makeDatabase({});
+        RecordSet set(m_path);
+        QCOMPARE(set.RecordCount(), 0);
+        QCOMPARE(set.AbsolutePosition(), -1);
+        QVERIFY(set.Eof() && set.Bof());
+        QVERIFY_THROWS_EXCEPTION(RecordSetError, set.MoveFirst());
+        QVERIFY_THROWS_EXCEPTION(RecordSetError, set.MoveNext());
+        QVERIFY_THROWS_EXCEPTION(RecordSetError, set.Edit());
+        QVERIFY_THROWS_EXCEPTION(RecordSetError, set.Delete());
+        QVERIFY_THROWS_EXCEPTION(RecordSetError, set.value(Column::Name));
+    }
+
+    void everyChangeOfTheCurrentRecordIsNotified()
+    {
+        makeNames({QStringLiteral("A"), QStringLiteral("B")});
+        RecordSet set(m_path);
+        QStringList seen;
+        set.setRepositionHandler([&] { seen << QString::number(set.AbsolutePosition()); });
+        set.MoveNext();
+        set.MoveNext();
+        set.MoveFirst();
+        set.FindFirst(Column::Name, QStringLiteral("B"));
+        set.Refresh(RecordSource::ZtoA);
+        QCOMPARE(seen, (QStringList{"1", "-1", "0", "1", "0"}));
+    }
+
+    void findFollowsTheMatchingRule_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("found"); // Name of the record found; empty: no match
+        const int name = int(Column::Name);
+        QTest::newRow("same text") << name << "ACETONE" << "ACETONE";
+        QTest::newRow("other letter case") << name << "aCeToNe" << "ACETONE";
+        QTest::newRow("trailing blanks in the text") << name << "ACETONE   " << "ACETONE";
+        QTest::newRow("trailing blanks in the value") << name << "BENZENE" << "BENZENE  ";
+        QTest::newRow("leading blank is significant") << name << " ACETONE" << "";
+        QTest::newRow("leading blank matches a leading blank") << name << " ETHER" << " ETHER";
+        QTest::newRow("part of a value") << name << "SODIUM" << "";
+        QTest::newRow("non-ASCII letter case") << name << "äthylenglykol" << "ÄTHYLENGLYKOL";
+        QTest::newRow("Greek letter case") << name << "α-PINENE" << "Α-PINENE";
+        QTest::newRow("single quote") << name << "N,N'-DIMETHYLUREA" << "N,N'-DIMETHYLUREA";
+        QTest::newRow("percent is plain text") << name << "%" << "";
+        QTest::newRow("percent value") << name << "50% ETHANOL" << "50% ETHANOL";
+        QTest::newRow("underscore is plain text") << name << "A_B" << "A_B";
+        QTest::newRow("underscore matches no other letter") << name << "A_C" << "";
+        QTest::newRow("brackets, star, question, hash") << name << "[X]*?#" << "[X]*?#";
+        QTest::newRow("backslash") << name << "C:\\TEMP" << "C:\\TEMP";
+        QTest::newRow("SQL in the text") << name << "' OR '1'='1" << "";
+        QTest::newRow("CAS number") << int(Column::CAS) << "7647-14-5" << "SODIUM CHLORIDE";
+        QTest::newRow("empty text finds an empty value") << int(Column::EC) << "" << "ACETONE";
+        QTest::newRow("blank text finds an empty value") << int(Column::EC) << "  " << "ACETONE";
+        QTest::newRow("formula") << int(Column::MolFormula) << "nacl" << "SODIUM CHLORIDE";
+        QTest::newRow("weight") << int(Column::MolWeight) << "58.44" << "SODIUM CHLORIDE";
+        QTest::newRow("equivalent weight") << int(Column::EqWeight) << "58.44" << "SODIUM CHLORIDE";
+        QTest::newRow("specific gravity") << int(Column::Spgr) << "2.17" << "SODIUM CHLORIDE";
+        QTest::newRow("IUPAC name") << int(Column::IUPAC) << "PROPAN-2-ONE" << "ACETONE";
+    }
+    void findFollowsTheMatchingRule()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(QString, found);
+        makeDatabase({
+            named(QStringLiteral("ACETONE"), {{Column::IUPAC, QStringLiteral("propan-2-one")}}),
+            named(QStringLiteral("SODIUM CHLORIDE"),
+                  {{Column::CAS, QStringLiteral("7647-14-5")}, {Column::EC, QStringLiteral("231-598-3")},
+                   {Column::MolFormula, QStringLiteral("NaCl")}, {Column::MolWeight, QStringLiteral("58.44")},
+                   {Column::EqWeight, QStringLiteral("58.44")}, {Column::Spgr, QStringLiteral("2.17")}}),
+            named(QStringLiteral("BENZENE  ")),
+            named(QStringLiteral(" ETHER")),
+            named(QStringLiteral("ÄTHYLENGLYKOL")),
+            named(QStringLiteral("Α-PINENE")),
+            named(QStringLiteral("N,N'-DIMETHYLUREA")),
+            named(QStringLiteral("50% ETHANOL")),
+            named(QStringLiteral("A_B")),
+            named(QStringLiteral("ABC")),
+            named(QStringLiteral("[X]*?#")),
+            named(QStringLiteral("C:\\TEMP")),
+        });
+        RecordSet set(m_path);
+        set.MoveLast();
+        set.FindFirst(Column(column), text);
+        QCOMPARE(set.NoMatch(), found.isEmpty());
+        QCOMPARE(currentName(set), found.isEmpty() ? QStringLiteral("C:\\TEMP") : found);
+    }
+
+    void findTakesTheFirstMatchInThePresentOrder_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("table order") << QString(RecordSource::Table) << "ZINC";
+        QTest::newRow("A to Z") << QString(RecordSource::AtoZ) << "BORAX";
+        QTest::newRow("Z to A") << QString(RecordSource::ZtoA) << "ZINC";
+    }
+    void findTakesTheFirstMatchInThePresentOrder()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, found);
+        const auto withPurity = [](const char *name) {
+            return named(QString::fromLatin1(name), {{Column::Spgr, QStringLiteral("1.0")}});
+        };
+        makeDatabase({named(QStringLiteral("WATER")), withPurity("ZINC"), withPurity("BORAX"),
+                      withPurity("MAGNESIUM")});
+        RecordSet set(m_path, source);
+        set.FindFirst(Column::Spgr, QStringLiteral("1.0"));
+        QCOMPARE(currentName(set), found);
+        set.MoveLast();
+        set.FindFirst(Column::Spgr, QStringLiteral("1.0"));
+        QCOMPARE(currentName(set), found);
+    }
+
+    void missKeepsTheCursor()
+    {
+        makeNames({QStringLiteral("A"), QStringLiteral("B")});
+        RecordSet set(m_path);
+        set.MoveNext();
+        set.FindFirst(Column::Name, QStringLiteral("Q"));
+        QVERIFY(set.NoMatch());
+        QCOMPARE(set.AbsolutePosition(), 1);
+        set.FindFirst(Column::Name, QStringLiteral("a"));
+        QVERIFY(!set.NoMatch());
+        QCOMPARE(set.AbsolutePosition(), 0);
+    }
+
+    void ordersByNameIgnoreCaseWithStableTies_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("table") << QString(RecordSource::Table)
+                               << QStringList{"beta", "ALPHA", "Beta", "äpfel", "alpha", "Ärger", "GAMMA"};
+        QTest::newRow("A to Z") << QString(RecordSource::AtoZ)
+                                << QStringList{"ALPHA", "alpha", "beta", "Beta", "GAMMA", "äpfel", "Ärger"};
+        QTest::newRow("Z to A") << QString(RecordSource::ZtoA)
+                                << QStringList{"Ärger", "äpfel", "GAMMA", "beta", "Beta", "ALPHA", "alpha"};
+    }
+    void ordersByNameIgnoreCaseWithStableTies()
+    {
+        QFETCH(QString, source);
+        QFETCH(QStringList, expected);
+        makeNames({"beta", "ALPHA", "Beta", "äpfel", "alpha", "Ärger", "GAMMA"});
+        RecordSet set(m_path);
+        set.Refresh(source);
+        QStringList names;
+        for (; !set.Eof(); set.MoveNext())
+            names << currentName(set);
+        QCOMPARE(names, expected);
+        QCOMPARE(set.recordSource(), source);
+    }
+
+    void unknownRecordSourceIsRefused()
+    {
+        makeNames({QStringLiteral("A")});
+        RecordSet set(m_path);
+        QVERIFY_THROWS_EXCEPTION(RecordSetError, set.Refresh(QStringLiteral("SELECT * FROM sqlite_master")));
+        QCOMPARE(set.RecordCount(), 1);
+    }
+
+    void addNewStoresAtTheEndAndKeepsTheCursor_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("table") << QString(RecordSource::Table);
+        QTest::newRow("A to Z") << QString(RecordSource::AtoZ);
+        QTest::newRow("Z to A") << QString(RecordSource::ZtoA);
+    }
+    void addNewStoresAtTheEndAndKeepsTheCursor()
+    {
+        QFETCH(QString, source);
+        makeNames({QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("C")});
+        RecordSet set(m_path, source);
+        set.MoveNext();
+        const QString before = currentName(set);
+        set.AddNew();
+        QVERIFY(set.value(Column::Name).isEmpty());
+        set.setValue(Column::Name, QStringLiteral("A"));
+        set.setValue(Column::Link1, QStringLiteral("https://example.org/a"));
+        set.Update();
+        QCOMPARE(currentName(set), before);
+        QCOMPARE(set.AbsolutePosition(), 1);
+        QCOMPARE(set.RecordCount(), 4);
+        set.MoveLast(); // added records keep the end until the next re-ordering
+        QCOMPARE(currentName(set), QStringLiteral("A"));
+        QCOMPARE(set.value(Column::Link1), QStringLiteral("https://example.org/a"));
+        set.MoveFirst();
+        set.FindFirst(Column::Name, QStringLiteral("a"));
+        QCOMPARE(set.AbsolutePosition(), 3);
+        set.Close();
+        RecordSet again(m_path, RecordSource::AtoZ);
+        QCOMPARE(currentName(again), QStringLiteral("A"));
+    }
+
+    void editStoresOnlyWhatChanged()
+    {
+        makeNames({QStringLiteral("ACETONE")});
+        QCOMPARE(sqliteShell(m_path, QStringLiteral("UPDATE DATA1 SET Purity = X'3939', EC = NULL")).first, 0);
+        RecordSet set(m_path);
+        QCOMPARE(set.value(Column::Purity), QStringLiteral("99"));
+        set.Edit();
+        set.setValue(Column::Purity, set.value(Column::Purity));
+        set.setValue(Column::EC, QString(""));
+        set.setValue(Column::CAS, QStringLiteral("67-64-1"));
+        set.Update();
+        QCOMPARE(set.AbsolutePosition(), 0);
+        QCOMPARE(set.value(Column::CAS), QStringLiteral("67-64-1"));
+        set.Close();
+        QCOMPARE(sqliteShell(m_path, QStringLiteral("SELECT typeof(Purity), typeof(EC), CAS FROM DATA1"))
+                     .second.trimmed(),
+                 QStringLiteral("blob|null|67-64-1"));
+        RecordSet again(m_path);
+        again.FindFirst(Column::CAS, QStringLiteral("67-64-1"));
+        QVERIFY(!again.NoMatch());
+    }
+
+    void aMoveGivesUpTheOpenChange()
+    {
+        makeNames({QStringLiteral("A"), QStringLiteral("B")});
+        RecordSet set(m_path);
+        set.Edit();
+        set.setValue(Column::Name, QStringLiteral("CHANGED"));
+        set.MoveNext();
+        QCOMPARE(set.editMode(), RecordSet::EditMode::None);
+        set.AddNew();
+        set.setValue(Column::Name, QStringLiteral("NEW"));
+        set.FindFirst(Column::Name, QStringLiteral("nothing"));
+        QCOMPARE(set.editMode(), RecordSet::EditMode::None);
+        QCOMPARE(currentName(set), QStringLiteral("B")); // the record current before AddNew
+        QVERIFY_THROWS_EXCEPTION(RecordSetError, set.Update());
+        set.AddNew();
+        set.setValue(Column::Name, QStringLiteral("FIRST TRY"));
+        set.AddNew(); // drops the first one
+        set.setValue(Column::Name, QStringLiteral("SECOND TRY"));
+        set.Update();
+        set.Close();
+        QCOMPARE(sqliteShell(m_path, QStringLiteral("SELECT group_concat(Name) FROM DATA1")).second.trimmed(),
+                 QStringLiteral("A,B,SECOND TRY"));
+    }
+
+    void deleteLeavesNoCurrentRecordUntilTheNextMove_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("deleteAt");
+        QTest::addColumn<QString>("afterNext"); // empty: EOF
+        QTest::addColumn<QString>("afterPrevious"); // empty: BOF
+        QTest::newRow("middle") << QString(RecordSource::Table) << 1 << "C" << "A";
+        QTest::newRow("first") << QString(RecordSource::Table) << 0 << "B" << "";
+        QTest::newRow("last") << QString(RecordSource::Table) << 2 << "" << "B";
+        QTest::newRow("middle, Z to A") << QString(RecordSource::ZtoA) << 1 << "A" << "C";
+    }
+    void deleteLeavesNoCurrentRecordUntilTheNextMove()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, deleteAt);
+        QFETCH(QString, afterNext);
+        QFETCH(QString, afterPrevious);
+        for (bool forward : {true, false}) {
+            makeNames({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+            RecordSet set(m_path, source);
+            for (int i = 0; i < deleteAt; ++i)
+                set.MoveNext();
+            const QString deleted = currentName(set);
+            set.Delete();
+            QCOMPARE(set.AbsolutePosition(), -1);
+            QVERIFY(set.currentRecord() == nullptr);
+            QCOMPARE(set.RecordCount(), 2);
+            forward ? set.MoveNext() : set.MovePrevious();
+            const QString expected = forward ? afterNext : afterPrevious;
+            if (expected.isEmpty())
+                QVERIFY(forward ? set.Eof() : set.Bof());
+            else
+                QCOMPARE(currentName(set), expected);
+            // Finds see the new order too.
+            for (const QString &name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+                set.FindFirst(Column::Name, name);
+                QCOMPARE(set.NoMatch(), name == deleted);
+                if (name != deleted)
+                    QCOMPARE(currentName(set), name);
+            }
+            set.Close();
+        }
+    }
+
+    void deletingTheOnlyRecordEmptiesTheTable()
+    {
+        makeNames({QStringLiteral("ONLY")});
+        RecordSet set(m_path);
+        set.Delete();
+        QCOMPARE(set.RecordCount(), 0);
+        QVERIFY(set.Eof() && set.Bof());
+        QVERIFY_THROWS_EXCEPTION(RecordSetError, set.MoveNext());
+        set.Close();
+        QCOMPARE(sqliteShell(m_path, QStringLiteral("SELECT count(*) FROM DATA1")).second.trimmed(),
+                 QStringLiteral("0"));
+    }
+
+    void deleteAllStatementEmptiesTheTable()
+    {
+        makeNames({QStringLiteral("A"), QStringLiteral("B")});
+        RecordSet set(m_path);
+        QVERIFY_THROWS_EXCEPTION(RecordSetError, set.Execute(QStringLiteral("DROP TABLE DATA1")));
+        set.Execute(QString::fromLatin1(kDeleteAllStatement));
+        QCOMPARE(set.RecordCount(), 0);
+        set.Refresh(RecordSource::Table);
+        QCOMPARE(set.RecordCount(), 0);
+    }
+
+    // A writer killed in the middle of its stores leaves a sound file in
+    // which every record is either whole or absent.
+    void killedWriterLeavesNoHalfRecord()
+    {
+        makeNames({QStringLiteral("SEED")});
+        QProcess writer;
+        writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--write-forever"), m_path});
+        QVERIFY(writer.waitForStarted());
+        QTest::qWait(700);
+        writer.kill();
+        writer.waitForFinished();
+
+        RecordSet set(m_path); // rolls back the interrupted store
+        set.Close();
+        QCOMPARE(sqliteShell(m_path, QStringLiteral("PRAGMA integrity_check")).second.trimmed(), QStringLiteral("ok"));
+        const auto [code, torn] = sqliteShell(
+            m_path, QStringLiteral("SELECT count(*) FROM DATA1 WHERE Name <> 'SEED' AND "
+                                   "(IUPAC IS NOT Name OR CAS IS NOT Name OR Link2 IS NOT Name)"));
+        QCOMPARE(torn.trimmed(), QStringLiteral("0"));
+        QVERIFY(sqliteShell(m_path, QStringLiteral("SELECT count(*) FROM DATA1")).second.trimmed().toInt() > 1);
+    }
+};
+
+// With --write-forever <file>, the program adds, changes and deletes records
+// until it is killed; every field of a record it writes holds the same text.
+static int writeForever(const QString &path)
+{
+    RecordSet set(path);
+    for (int i = 0;; ++i) {
+        const QString text = QStringLiteral("R%1").arg(i);
+        set.AddNew();
+        for (Column c : kAllColumns)
+            set.setValue(c, text);
+        set.Update();
+        if (i % 3 == 2) {
+            set.MoveLast();
+            set.Edit();
+            for (Column c : kAllColumns)
+                set.setValue(c, text + QStringLiteral("E"));
+            set.Update();
+        }
+        if (i % 5 == 4) {
+            set.MoveLast();
+            set.Delete();
+        }
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--write-forever")
+        return writeForever(QString::fromLocal8Bit(argv[2]));
+    TestRecordSet test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_record_set.moc"
