@@ -52,23 +52,48 @@ QString columnText(const SQLite::Column &column)
     return QString::fromUtf8(text, column.getBytes());
 }
 
+// The search columns of a row read with searchColumnsOfRow().
+ChemicalRecord searchFieldsOf(SQLite::Statement &statement)
+{
+    ChemicalRecord record;
+    for (std::size_t i = 0; i < kSearchColumns.size(); ++i)
+        record[kSearchColumns[i]] = columnText(statement.getColumn(static_cast<int>(i)));
+    return record;
+}
+
+std::vector<qint64> rowIds(SQLite::Database &db, const char *query)
+{
+    std::vector<qint64> rows;
+    SQLite::Statement statement(db, query);
+    while (statement.executeStep())
+        rows.push_back(statement.getColumn(0).getInt64());
+    return rows;
+}
+
 bool isSearchColumn(Column column)
 {
     return std::find(kSearchColumns.begin(), kSearchColumns.end(), column) != kSearchColumns.end();
 }
 
-// The key table and the triggers that keep it in step with DATA1. A row of
-// DATA1_FIND whose keys are NULL is stale; the program fills it in.
-QStringList keyTableSchema()
+// The key table, its indexes and the triggers that keep it in step with
+// DATA1. A row of DATA1_FIND whose keys are NULL is stale; the program fills
+// it in. The indexes come after the table is filled, which builds them in
+// one sorted pass.
+QStringList keyTableDefinition()
 {
     QStringList keyColumns;
     for (const QString &name : searchColumnNames())
         keyColumns << name + QStringLiteral(" TEXT");
+    return {QStringLiteral("CREATE TABLE DATA1_FIND (Row INTEGER PRIMARY KEY, %1)").arg(sqlList(keyColumns))};
+}
+
+QStringList keyTableIndexesAndTriggers()
+{
     QStringList schema;
-    schema << QStringLiteral("CREATE TABLE DATA1_FIND (Row INTEGER PRIMARY KEY, %1)")
-                  .arg(sqlList(keyColumns));
     for (const QString &name : searchColumnNames())
         schema << QStringLiteral("CREATE INDEX DATA1_FIND_%1 ON DATA1_FIND (%1)").arg(name);
+    // Z to A with ties in table order, read without sorting.
+    schema << QStringLiteral("CREATE INDEX DATA1_FIND_NameDescending ON DATA1_FIND (Name DESC, Row)");
     schema << QStringLiteral(
         "CREATE TRIGGER DATA1_FIND_insert AFTER INSERT ON DATA1 BEGIN "
         "INSERT OR REPLACE INTO DATA1_FIND (Row) VALUES (new.rowid); END");
@@ -81,6 +106,8 @@ QStringList keyTableSchema()
         "DELETE FROM DATA1_FIND WHERE Row = old.rowid; END");
     return schema;
 }
+
+QString searchColumnsOfRow() { return QStringLiteral("SELECT %1 FROM DATA1 WHERE rowid = ?").arg(sqlList(searchColumnNames())); }
 
 DatabaseOpenError openError(const QString &path, const SQLite::Exception &e)
 {
@@ -120,7 +147,7 @@ RecordSet::RecordSet(const QString &databasePath, const QString &recordSource)
     try {
         Refresh(recordSource);
     } catch (const RecordSetError &e) {
-        m_db.reset();
+        Close();
         throw DatabaseOpenError(DatabaseOpenError::Reason::Other, e.message());
     }
 }
@@ -175,59 +202,76 @@ void RecordSet::openFile()
                             .arg(sqlList(allColumnNames()))));
     } catch (const SQLite::Exception &e) {
         const DatabaseOpenError error = openError(m_path, e);
-        m_readRecord.reset();
-        m_db.reset();
+        Close();
         throw error;
     }
 }
 
-// Creates the key table when it or one of its triggers is missing (a file made
-// elsewhere, or changed by hand), then fills in the keys that are stale.
+// Builds the key table anew when it or one of its triggers is missing (a file
+// made elsewhere, or changed by hand), then fills in the keys left stale by
+// other tools.
 void RecordSet::prepareKeyTable()
 {
     SQLite::Statement count(*m_db,
                             "SELECT count(*) FROM sqlite_master WHERE name IN ('DATA1_FIND', "
-                            "'DATA1_FIND_insert', 'DATA1_FIND_update', 'DATA1_FIND_delete')");
+                            "'DATA1_FIND_NameDescending', 'DATA1_FIND_insert', 'DATA1_FIND_update', "
+                            "'DATA1_FIND_delete')");
     count.executeStep();
-    if (count.getColumn(0).getInt() != 4) {
-        for (const char *trigger : {"DATA1_FIND_insert", "DATA1_FIND_update", "DATA1_FIND_delete"})
-            m_db->exec(std::string("DROP TRIGGER IF EXISTS ") + trigger);
-        m_db->exec(std::string("DROP TABLE IF EXISTS ") + kKeyTable);
-        for (const QString &statement : keyTableSchema())
-            m_db->exec(utf8(statement));
-        m_db->exec("INSERT INTO DATA1_FIND (Row) SELECT rowid FROM DATA1");
-    }
+    const bool complete = count.getColumn(0).getInt() == 5;
+    count.reset();
+    if (!complete)
+        buildKeyTable();
 
     SQLite::Statement stale(*m_db, "SELECT Row FROM DATA1_FIND WHERE Name IS NULL");
-    SQLite::Statement read(*m_db, utf8(QStringLiteral("SELECT %1 FROM DATA1 WHERE rowid = ?")
-                                           .arg(sqlList(searchColumnNames()))));
+    SQLite::Statement read(*m_db, utf8(searchColumnsOfRow()));
     std::vector<qint64> staleRows;
     while (stale.executeStep())
         staleRows.push_back(stale.getColumn(0).getInt64());
     for (qint64 row : staleRows) {
         read.reset();
         read.bind(1, static_cast<std::int64_t>(row));
-        if (!read.executeStep())
-            continue;
-        ChemicalRecord record;
-        for (std::size_t i = 0; i < kSearchColumns.size(); ++i)
-            record[kSearchColumns[i]] = columnText(read.getColumn(static_cast<int>(i)));
-        writeKeys(row, record);
+        if (read.executeStep())
+            writeKeys(row, searchFieldsOf(read));
     }
+}
+
+void RecordSet::buildKeyTable()
+{
+    for (const char *trigger : {"DATA1_FIND_insert", "DATA1_FIND_update", "DATA1_FIND_delete"})
+        m_db->exec(std::string("DROP TRIGGER IF EXISTS ") + trigger);
+    m_db->exec("DROP TABLE IF EXISTS DATA1_FIND");
+    for (const QString &statement : keyTableDefinition())
+        m_db->exec(utf8(statement));
+
+    QStringList marks(static_cast<qsizetype>(kSearchColumns.size()) + 1, QStringLiteral("?"));
+    SQLite::Statement insert(*m_db, utf8(QStringLiteral("INSERT INTO DATA1_FIND VALUES (%1)").arg(sqlList(marks))));
+    SQLite::Statement rows(*m_db, utf8(QStringLiteral("SELECT rowid, %1 FROM DATA1").arg(sqlList(searchColumnNames()))));
+    while (rows.executeStep()) {
+        insert.reset();
+        insert.bind(1, rows.getColumn(0).getInt64());
+        for (std::size_t i = 0; i < kSearchColumns.size(); ++i)
+            insert.bind(static_cast<int>(i) + 2, utf8(textKey(columnText(rows.getColumn(static_cast<int>(i) + 1)))));
+        insert.exec();
+    }
+    for (const QString &statement : keyTableIndexesAndTriggers())
+        m_db->exec(utf8(statement));
 }
 
 void RecordSet::writeKeys(qint64 row, const ChemicalRecord &record)
 {
-    QStringList assignments;
-    for (const QString &name : searchColumnNames())
-        assignments << name + QStringLiteral(" = ?");
-    SQLite::Statement update(*m_db, utf8(QStringLiteral("UPDATE DATA1_FIND SET %1 WHERE Row = ?")
-                                             .arg(sqlList(assignments))));
+    if (!m_writeKeys) {
+        QStringList assignments;
+        for (const QString &name : searchColumnNames())
+            assignments << name + QStringLiteral(" = ?");
+        m_writeKeys = std::make_unique<SQLite::Statement>(
+            *m_db, utf8(QStringLiteral("UPDATE DATA1_FIND SET %1 WHERE Row = ?").arg(sqlList(assignments))));
+    }
+    m_writeKeys->reset();
     int index = 1;
     for (Column c : kSearchColumns)
-        update.bind(index++, utf8(textKey(record[c])));
-    update.bind(index, static_cast<std::int64_t>(row));
-    update.exec();
+        m_writeKeys->bind(index++, utf8(textKey(record[c])));
+    m_writeKeys->bind(index, static_cast<std::int64_t>(row));
+    m_writeKeys->exec();
 }
 
 void RecordSet::Refresh(const QString &recordSource)
@@ -249,22 +293,16 @@ void RecordSet::Refresh(const QString &recordSource)
 
 // Reads the row ids in the order of the record source. The key table is read
 // rather than DATA1 because its rows are far smaller; the orders by name come
-// straight from the index on the name key, ties in table order.
+// straight from the two indexes on the name key, ties in table order.
 void RecordSet::loadOrder()
 {
-    const char *query = "SELECT Row FROM DATA1_FIND";
-    if (m_source == QLatin1String(RecordSource::AtoZ))
-        query = "SELECT Row FROM DATA1_FIND ORDER BY Name, Row";
-    else if (m_source == QLatin1String(RecordSource::ZtoA))
-        query = "SELECT Row FROM DATA1_FIND ORDER BY Name DESC, Row";
     try {
-        std::vector<qint64> order;
-        SQLite::Statement statement(db(), query);
-        while (statement.executeStep())
-            order.push_back(statement.getColumn(0).getInt64());
-        if (m_source == QLatin1String(RecordSource::Table) && !std::is_sorted(order.begin(), order.end()))
-            std::sort(order.begin(), order.end());
-        m_order = std::move(order);
+        const char *query = "SELECT Row FROM DATA1_FIND ORDER BY Row";
+        if (m_source == QLatin1String(RecordSource::AtoZ))
+            query = "SELECT Row FROM DATA1_FIND ORDER BY Name, Row";
+        else if (m_source == QLatin1String(RecordSource::ZtoA))
+            query = "SELECT Row FROM DATA1_FIND ORDER BY Name DESC, Row";
+        m_order = rowIds(db(), query);
     } catch (const SQLite::Exception &e) {
         throw RecordSetError(QString::fromUtf8(e.what()));
     }
@@ -291,6 +329,7 @@ std::optional<std::size_t> RecordSet::positionOf(qint64 row) const
 void RecordSet::Close()
 {
     m_readRecord.reset();
+    m_writeKeys.reset();
     m_db.reset();
     m_order.clear();
     m_positions.clear();
