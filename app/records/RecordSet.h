@@ -118,6 +118,7 @@ private:
     SQLite::Database &db() const;
     void openFile();
     void prepareKeyTable();
+    void buildKeyTable();
     void loadOrder();
     bool inTableOrder() const;
     std::optional<std::size_t> positionOf(qint64 row) const;
@@ -136,6 +137,7 @@ private:
     QString m_source;
     std::unique_ptr<SQLite::Database> m_db;
     std::unique_ptr<SQLite::Statement> m_readRecord;
+    std::unique_ptr<SQLite::Statement> m_writeKeys;
 
     std::vector<qint64> m_order;                 // row ids in the present order
     PositionIndex m_positions;                   // inverse of m_order, for the orders by name
