@@ -1,9 +1,93 @@
 #include "WindowBench.h"
 
+#include "RealisticRecords.h"
+#include "ScriptedPlatform.h"
+#include "Timing.h"
+#include "navigation/Navigation.h"
+#include "records/Form1.h"
+#include "records/TextBoxes.h"
+#include "search/Search.h"
+#include "search/SortOrder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QRandomGenerator>
+
+#include <memory>
+
 namespace vialdex::bench {
 
-void measureWindow(const QString &, qint64, const std::function<void(const QString &, double)> &)
+namespace {
+
+// The option button of each search column, in the order of kSearchColumns.
+QRadioButton *searchOption(Form1 &form, Column column)
 {
+    const Form1::Controls &ui = form.ui;
+    switch (column) {
+    case Column::Name: return ui.nameoptbtn;
+    case Column::IUPAC: return ui.iupacoptbtn;
+    case Column::CAS: return ui.CASoptbtn;
+    case Column::EC: return ui.ECoptbtn;
+    case Column::MolFormula: return ui.mforoptbtn;
+    case Column::MolWeight: return ui.mwtoptbtn;
+    case Column::EqWeight: return ui.eqwtoptbtn;
+    default: return ui.spgroptbtn;
+    }
+}
+
+std::unique_ptr<Form1> openWindow(const QString &folder, ScriptedPlatform &platform)
+{
+    auto form = std::make_unique<Form1>(folder, platform);
+    form->show();
+    QApplication::processEvents();
+    return form;
+}
+
+void measureNavigation(Form1 &form, const std::function<void(const QString &, double)> &report)
+{
+    report(QStringLiteral("window: Next, display refresh included"), medianMs(500, [&](int) { nextRecord(form); }));
+    report(QStringLiteral("window: Previous, display refresh included"),
+           medianMs(500, [&](int) { previousRecord(form); }));
+    report(QStringLiteral("window: First, display refresh included"), medianMs(200, [&](int) { firstRecord(form); }));
+    report(QStringLiteral("window: Last, display refresh included"), medianMs(200, [&](int) { lastRecord(form); }));
+}
+
+void measureSearch(Form1 &form, qint64 size, const std::function<void(const QString &, double)> &report)
+{
+    for (Column column : kSearchColumns) {
+        searchOption(form, column)->setChecked(true);
+        const QString name = QString::fromLatin1(columnName(column));
+        report(QStringLiteral("window: search %1, hit").arg(name), medianMs(100, [&](int) { searchRecords(form); },
+            [&](int) {
+                form.ui.searchtxt->setText(realisticRecord(QRandomGenerator::global()->bounded(size))[column]);
+            }));
+        form.ui.searchtxt->setText(missingValue(column));
+        report(QStringLiteral("window: search %1, miss").arg(name), medianMs(100, [&](int) { searchRecords(form); }));
+    }
+    form.ui.nameoptbtn->setChecked(true);
+}
+
+void measureSorts(Form1 &form, const std::function<void(const QString &, double)> &report)
+{
+    report(QStringLiteral("window: Sort A-Z"), medianMs(5, [&](int) { sortAtoZ(form); }));
+    report(QStringLiteral("window: Sort Z-A"), medianMs(5, [&](int) { sortZtoA(form); }));
+}
+
+} // namespace
+
+void measureWindow(const QString &file, qint64 size, const std::function<void(const QString &, double)> &report)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    QDir(folder).mkpath(QStringLiteral("Structures"));
+    ScriptedPlatform platform;
+    std::unique_ptr<Form1> form;
+    report(QStringLiteral("window: start-up to the first record on screen"),
+           medianMs(3, [&](int) { form = openWindow(folder, platform); }, [&](int) { form.reset(); }));
+    measureNavigation(*form, report);
+    measureSearch(*form, size, report);
+    measureSorts(*form, report);
 }
 
 } // namespace vialdex::bench

@@ -4,14 +4,15 @@ namespace vialdex {
 
 namespace {
 
+// The next queued answer, or the fallback when none is left.
 template<typename T>
 T takeFirst(std::deque<T> &queue, T fallback)
 {
-    if (queue.empty())
-        return fallback;
-    T value = std::move(queue.front());
-    queue.pop_front();
-    return value;
+    if (!queue.empty()) {
+        fallback = std::move(queue.front());
+        queue.pop_front();
+    }
+    return fallback;
 }
 
 } // namespace

@@ -1,0 +1,127 @@
+#include "Navigation.h"
+
+#include "records/DisplayRefresh.h"
+#include "records/Form1.h"
+#include "records/RecordLimit.h"
+#include "records/SkipOnFailure.h"
+#include "records/TextBoxes.h"
+
+#include "ChameleonButton.h"
+
+#include <QAction>
+
+namespace vialdex {
+
+namespace {
+
+enum class Move { First, Last, Next, Previous };
+
+const QString kCaption = QStringLiteral("Vialdex");
+const QString kFirstRecordCaption = QStringLiteral("Vialdex - First Record");
+const QString kLastRecordCaption = QStringLiteral("Vialdex - Last Record");
+
+// The white of the Normal mode after editing.
+constexpr QRgb kNormalBackground = qRgb(255, 255, 255);
+
+// The steps every command takes before its record work; false when the
+// record limit stops the record work.
+bool runPrologue(Form1 &form, Move move)
+{
+    Form1::Controls &ui = form.ui;
+    ui.searchtxt->clear();
+    form.lockEntryFields();
+    if (move != Move::Previous) {
+        ui.previousbtn->setEnabled(true);
+        ui.mnuPrevious->setEnabled(true);
+    }
+    if (move == Move::Next)
+        form.setEntryFieldsBackground(QColor(kNormalBackground));
+    ui.browsebtn->setEnabled(false);
+    if (move == Move::Last) {
+        ui.Text1->setEnabled(false);
+        ui.Text2->setEnabled(false);
+    }
+    return checkRecordLimit(form);
+}
+
+void refreshPositionLabel(Form1 &form)
+{
+    skipOnFailure([&form] { form.Data1().refreshPositionLabel(); });
+}
+
+void moveToEnd(Form1 &form, Move move)
+{
+    RecordSet &records = form.Data1().recordset();
+    if (move == Move::First)
+        records.MoveFirst();
+    else
+        records.MoveLast();
+}
+
+void moveByOne(Form1 &form, Move move)
+{
+    RecordSet &records = form.Data1().recordset();
+    if (move == Move::Next)
+        records.MoveNext();
+    else
+        records.MovePrevious();
+}
+
+void goToEnd(Form1 &form, Move move)
+{
+    skipOnFailure([&form, move] { moveToEnd(form, move); });
+    refreshStructurePicture(form);
+    refreshLinkHosts(form);
+    refreshPositionLabel(form);
+    form.setWindowTitle(move == Move::First ? kFirstRecordCaption : kLastRecordCaption);
+}
+
+bool ranPastEnd(Form1 &form, Move move)
+{
+    const RecordSet &records = form.Data1().recordset();
+    return move == Move::Next ? records.Eof() : records.Bof();
+}
+
+// Back onto the record at the end that the move ran past. The picture is
+// loaded again from Text5 as the move left it, not re-rooted.
+void stepBackFromEnd(Form1 &form, Move move)
+{
+    const Move end = move == Move::Next ? Move::Last : Move::First;
+    skipOnFailure([&form, end] { moveToEnd(form, end); });
+    refreshLinkHosts(form);
+    form.setWindowTitle(end == Move::First ? kFirstRecordCaption : kLastRecordCaption);
+    loadStructurePicture(form);
+}
+
+void goByOne(Form1 &form, Move move)
+{
+    refreshPositionLabel(form);
+    skipOnFailure([&form, move] { moveByOne(form, move); });
+    form.setWindowTitle(kCaption);
+    refreshStructurePicture(form);
+    refreshLinkHosts(form);
+    skipOnFailure([&form, move] {
+        if (ranPastEnd(form, move))
+            stepBackFromEnd(form, move);
+    });
+}
+
+void navigate(Form1 &form, Move move)
+{
+    if (runPrologue(form, move)) {
+        if (move == Move::First || move == Move::Last)
+            goToEnd(form, move);
+        else
+            goByOne(form, move);
+    }
+    clearEmptyPicture(form);
+}
+
+} // namespace
+
+void firstRecord(Form1 &form) { navigate(form, Move::First); }
+void lastRecord(Form1 &form) { navigate(form, Move::Last); }
+void nextRecord(Form1 &form) { navigate(form, Move::Next); }
+void previousRecord(Form1 &form) { navigate(form, Move::Previous); }
+
+} // namespace vialdex

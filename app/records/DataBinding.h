@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ChemicalRecord.h"
+#include "RecordSet.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QWidget;
+
+namespace vialdex {
+
+// A text box of the window bound to one column of DATA1.
+struct BoundBox {
+    Column column;
+    QWidget *box;
+};
+using BoundBoxes = std::array<BoundBox, kColumnCount>;
+
+// The binding Data1: the database file and record source it opens, the
+// record set behind it, and the boxes it keeps on the current record.
+//
+// While there is no record set (the file could not be opened, or it was
+// closed for copying), everything that needs one throws RecordSetError, so
+// that the handlers skip the step.
+class DataBinding {
+public:
+    // boxes in column order; positionLabel shows the current position.
+    DataBinding(const BoundBoxes &boxes, QLabel *positionLabel);
+    ~DataBinding();
+    DataBinding(const DataBinding &) = delete;
+    DataBinding &operator=(const DataBinding &) = delete;
+
+    // Used by the next open.
+    void setDatabaseName(const QString &path) { m_databaseName = path; }
+    const QString &databaseName() const { return m_databaseName; }
+    void setRecordSource(const QString &source) { m_recordSource = source; }
+    const QString &recordSource() const { return m_recordSource; }
+
+    // Opens the database file for exclusive use and the record source, with
+    // the cursor on the first record, and shows that record. Throws
+    // DatabaseOpenError; there is no record set then.
+    void open();
+    // Re-opens the record set with the present record source (opening the
+    // file again when it is not open); the cursor goes to its first record.
+    void Refresh();
+    // Releases the database file so that it can be copied. The boxes keep
+    // showing what they showed.
+    void Close();
+
+    bool hasRecordset() const { return m_recordSet != nullptr; }
+    RecordSet &recordset() const;
+
+    // Sets the position label from the record set: the zero-based position
+    // plus one, "0" when no record is current.
+    void refreshPositionLabel();
+    // Copies the texts of the twenty bound boxes into the change that Edit or
+    // AddNew opened, for the Update that stores it.
+    void writeBoxesToRecord();
+
+    const BoundBoxes &boundBoxes() const { return m_boxes; }
+
+private:
+    // The answer to every change of the current record.
+    void showCurrentRecord();
+    void fillBoxes(const ChemicalRecord *record);
+
+    BoundBoxes m_boxes;
+    QLabel *m_positionLabel;
+    QString m_databaseName;
+    QString m_recordSource = QString::fromLatin1(RecordSource::Table);
+    std::unique_ptr<RecordSet> m_recordSet;
+};
+
+} // namespace vialdex

@@ -1,0 +1,97 @@
+#include "DisplayRefresh.h"
+
+#include "Form1.h"
+#include "SkipOnFailure.h"
+#include "TextBoxes.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace vialdex {
+
+namespace {
+
+void refreshLinkHost(const QString &link, LineBox *hostBox, QAction *item, const QString &placeholder)
+{
+    if (link.isEmpty()) {
+        item->setEnabled(false);
+        hostBox->setText(placeholder);
+        return;
+    }
+    hostBox->setText(linkHost(link));
+    item->setEnabled(true);
+}
+
+QPixmap readPicture(const QString &path)
+{
+    QPixmap picture;
+    if (!picture.load(path))
+        throw std::runtime_error("not a readable picture: " + path.toStdString());
+    return picture;
+}
+
+} // namespace
+
+QString linkHost(const QString &link)
+{
+    const QStringList parts = link.split(QLatin1Char('/'));
+    QString host = parts.size() >= 3 ? parts.at(2) : link;
+    return host.remove(QStringLiteral("www."), Qt::CaseSensitive);
+}
+
+void refreshLinkHosts(Form1 &form)
+{
+    refreshLinkHost(form.ui.Link1txt->toPlainText(), form.ui.Text1, form.ui.mnuLink1, QStringLiteral("Add Link 1"));
+    refreshLinkHost(form.ui.Link2txt->toPlainText(), form.ui.Text2, form.ui.mnuLink2, QStringLiteral("Add Link 2"));
+}
+
+QString reRootedImagePath(const QString &image, const QString &programFolder)
+{
+    if (image.isEmpty())
+        throw std::invalid_argument("the record names no picture");
+    static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:"));
+    static const QRegularExpression lastSeparator(QStringLiteral("[\\\\/:]"));
+    const QDir folder(programFolder);
+    if (!driveLetter.match(image).hasMatch())
+        return folder.filePath(image); // an absolute path stays as it is
+    const QString fileName = image.mid(image.lastIndexOf(lastSeparator) + 1);
+    return folder.filePath(QStringLiteral("Structures/") + fileName);
+}
+
+void reRootImagePath(Form1 &form)
+{
+    skipOnFailure([&form] {
+        form.ui.Text5->setText(reRootedImagePath(form.ui.Text8->text(), form.programFolder()));
+    });
+}
+
+void loadStructurePicture(Form1 &form)
+{
+    skipOnFailure([&form] { form.ui.chemstrimagebox->setPixmap(readPicture(form.ui.Text5->text())); });
+}
+
+void refreshStructurePicture(Form1 &form)
+{
+    reRootImagePath(form);
+    loadStructurePicture(form);
+}
+
+void clearEmptyPicture(Form1 &form)
+{
+    if (!form.ui.Text8->text().isEmpty())
+        return;
+    form.ui.Text5->clear();
+    form.ui.chemstrimagebox->clear();
+}
+
+void showImagePathTooltip(Form1 &form)
+{
+    form.ui.chemstrimagebox->setToolTip(form.ui.Text5->text());
+}
+
+} // namespace vialdex

@@ -1,0 +1,560 @@
+#include "Form1.h"
+
+#include "DisplayRefresh.h"
+#include "StartUp.h"
+#include "TextBoxes.h"
+#include "navigation/Navigation.h"
+#include "search/Search.h"
+#include "search/SortOrder.h"
+
+#include "ChameleonButton.h"
+#include "Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QHideEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace vialdex {
+
+namespace {
+
+// The client area, in twips.
+constexpr int kClientWidth = 11985;
+constexpr int kClientHeight = 9705;
+
+// Places of the caption labels beside the record boxes.
+constexpr int kLeftCaptionLeft = 240;
+constexpr int kRightCaptionLeft = 6600;
+constexpr int kLeftBoxLeft = 2520;
+
+constexpr char kProgramWindowProperty[] = "vialdexProgramWindow";
+
+struct Place {
+    int left, top, width, height;
+};
+
+struct FontSpec {
+    double points;
+    bool bold = true;
+    bool underline = false;
+    const char *family = "Arial";
+};
+
+constexpr FontSpec kWindowFont{12};
+constexpr FontSpec kCaptionFont{9.75};
+constexpr FontSpec kButtonFont{11.25};
+constexpr FontSpec kOptionFont{8.25};
+constexpr FontSpec kModeLabelFont{24};
+
+// Colours, &H00BBGGRR.
+constexpr quint32 kBlue = 0x00FF0000;
+constexpr quint32 kBlack = 0x00000000;
+constexpr quint32 kRed = 0x000000FF;
+constexpr quint32 kGreen = 0x0000C000;
+constexpr quint32 kOrangeBrown = 0x000040C0;
+constexpr quint32 kSearchBackground = 0x00E0E0E0;
+constexpr quint32 kSearchText = 0x00C00000;
+constexpr quint32 kHighlightText = 0x8000000E;
+
+QFont makeFont(const FontSpec &spec)
+{
+    QFont font(QString::fromLatin1(spec.family));
+    font.setPointSizeF(spec.points);
+    font.setBold(spec.bold);
+    font.setUnderline(spec.underline);
+    return font;
+}
+
+void place(QWidget *widget, const Place &p)
+{
+    placeInTwips(widget, p.left, p.top, p.width, p.height);
+}
+
+void setTextColor(QWidget *widget, quint32 bgr)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colorFromBgr(bgr));
+    widget->setPalette(palette);
+}
+
+// One record box: its column, name, caption label (none for nullptr),
+// tooltip, typed-length limit, font and place.
+struct BoxLayout {
+    Column column;
+    const char *name;
+    const char *caption;
+    const char *tooltip;
+    int limit;
+    FontSpec font;
+    Place place;
+};
+
+struct LineBoxLayout {
+    LineBox *Form1::Controls::*member;
+    BoxLayout box;
+};
+
+struct TextBoxLayout {
+    TextBox *Form1::Controls::*member;
+    BoxLayout box;
+    bool scrollBar;
+};
+
+using C = Form1::Controls;
+constexpr int kNone = kNoTypedLimit;
+
+const LineBoxLayout kLineBoxes[] = {
+    {&C::CAStxt, {Column::CAS, "CAStxt", "CAS Registry Number", " Chemical Abstracts Service Number", 50, kWindowFont, {2520, 1920, 3975, 405}}},
+    {&C::ECtxt, {Column::EC, "ECtxt", "EC Number", "European Commission number", kNone, kWindowFont, {7800, 1920, 3975, 405}}},
+    {&C::mfortxt, {Column::MolFormula, "mfortxt", "Molecular Formula", "Molecular Formula", 50, kWindowFont, {2520, 2400, 3975, 405}}},
+    {&C::mwttxt, {Column::MolWeight, "mwttxt", "Mol. Weight", "Molecular Weight", 50, kWindowFont, {7800, 2400, 3975, 405}}},
+    {&C::eqwttxt, {Column::EqWeight, "eqwttxt", "Eq. Weight", "Equivalent Weight", 50, kWindowFont, {7800, 2880, 3975, 405}}},
+    {&C::Text8, {Column::Image, "Text8", nullptr, nullptr, kNone, {8.25, false, false, "MS Sans Serif"}, {240, 10200, 11415, 375}}},
+};
+
+const TextBoxLayout kTextBoxes[] = {
+    {&C::nametxt, {Column::Name, "nametxt", "Chemical Name", "Commercial Name", 255, kWindowFont, {2520, 960, 9255, 405}}, true},
+    {&C::iupactxt, {Column::IUPAC, "iupactxt", "IUPAC Name", "IUPAC Name", 255, {11.25}, {2520, 1440, 9255, 405}}, true},
+    {&C::spgrtxt, {Column::Spgr, "spgrtxt", "Density (or Sp. Gravity)", "Density or Specific Gravity", 50, kWindowFont, {2520, 2880, 3975, 405}}, true},
+    {&C::soltxt, {Column::Solubility, "soltxt", "Solubility", "Solubility (g/L)", kNone, kWindowFont, {2520, 3360, 3975, 405}}, true},
+    {&C::pHtxt, {Column::pH, "pHtxt", "pH (solution)", "pH value of solution", 50, kWindowFont, {7800, 3360, 3975, 405}}, true},
+    {&C::melttxt, {Column::MP, "melttxt", "Melt. Point", "Melting Point", kNone, kWindowFont, {2520, 3840, 3975, 405}}, true},
+    {&C::boiltxt, {Column::BP, "boiltxt", "Boil. Point", "Boiling Point", kNone, kWindowFont, {7800, 3840, 3975, 405}}, true},
+    {&C::phyapptxt, {Column::Appearance, "phyapptxt", "Physical Appearance", "Physical Appearance", 255, {11.25}, {2520, 4320, 3975, 405}}, true},
+    {&C::puritytxt, {Column::Purity, "puritytxt", "Purity (%)", "Percent Purity of Commercially available chemical", kNone, kWindowFont, {7800, 4320, 3975, 405}}, true},
+    {&C::stptxt, {Column::STP, "stptxt", "STP Outline", "Standard Testing Procedure Summary", kNone, {12, false}, {2520, 4800, 9255, 405}}, true},
+    {&C::smilestxt, {Column::SMILES, "smilestxt", "SMILES Code", "SMILES Code of Chemical Structure", kNone, kWindowFont, {2520, 5280, 9255, 405}}, true},
+    {&C::notetxt, {Column::SpecialNote, "notetxt", nullptr, "Additional Information of the chemical", 255, {11.25}, {7800, 5760, 3975, 1965}}, true},
+    {&C::Link1txt, {Column::Link1, "Link1txt", nullptr, "The chemical's page on PubChem", kNone, {9}, {3000, 10680, 2655, 345}}, false},
+    {&C::Link2txt, {Column::Link2, "Link2txt", nullptr, "The chemical's page in the NIST Chemistry WebBook", kNone, {9.75}, {240, 10680, 2655, 360}}, false},
+};
+
+struct OptionLayout {
+    QRadioButton *Form1::Controls::*member;
+    const char *name;
+    const char *caption;
+    Place place;
+};
+
+// Along the top, left to right, in the order of the search columns.
+constexpr int kOptionTop = 120;
+constexpr int kOptionHeight = 255;
+const OptionLayout kSearchOptions[] = {
+    {&C::nameoptbtn, "nameoptbtn", "Chemical Name", {240, kOptionTop, 1590, kOptionHeight}},
+    {&C::iupacoptbtn, "iupacoptbtn", "IUPAC Name", {2050, kOptionTop, 1350, kOptionHeight}},
+    {&C::CASoptbtn, "CASoptbtn", "CAS Number", {3620, kOptionTop, 1380, kOptionHeight}},
+    {&C::ECoptbtn, "ECoptbtn", "EC Number", {5220, kOptionTop, 1260, kOptionHeight}},
+    {&C::mforoptbtn, "mforoptbtn", "Mol. Formula", {6700, kOptionTop, 1380, kOptionHeight}},
+    {&C::mwtoptbtn, "mwtoptbtn", "Mol.WT", {8300, kOptionTop, 945, kOptionHeight}},
+    {&C::eqwtoptbtn, "eqwtoptbtn", "EQ.WT", {9465, kOptionTop, 900, kOptionHeight}},
+    {&C::spgroptbtn, "spgroptbtn", "Sp.Gravity", {10585, kOptionTop, 1185, kOptionHeight}},
+};
+
+struct LabelLayout {
+    QLabel *Form1::Controls::*member;
+    const char *name;
+    const char *caption;
+    FontSpec font;
+    quint32 color;
+    Place place;
+    bool shown;
+};
+
+const LabelLayout kLabels[] = {
+    {&C::Label7, "Label7", "Chemical Structure", kCaptionFont, kBlack, {240, 5880, 2175, 255}, true},
+    {&C::recordlabel, "recordlabel", "RECORD", {15.75}, kBlack, {600, 6840, 1455, 375}, true},
+    {&C::record2label, "record2label", "0", {20.25}, kBlue, {120, 7320, 2295, 495}, true},
+    {&C::Label18, "Label18", "Order : Un-Sorted", kWindowFont, kOrangeBrown, {240, 8040, 2895, 375}, true},
+    {&C::Label19, "Label19", "Order : A to Z", kWindowFont, kOrangeBrown, {240, 8040, 2895, 375}, false},
+    {&C::Label20, "Label20", "Order : Z to A ", kWindowFont, kOrangeBrown, {240, 8040, 2895, 375}, false},
+    {&C::Label10, "Label10", "Normal", kModeLabelFont, kBlue, {240, 8880, 3015, 615}, true},
+    {&C::Label9, "Label9", "Edit Data", kModeLabelFont, kRed, {240, 8880, 3015, 615}, false},
+    {&C::Label17, "Label17", "New Data", kModeLabelFont, kGreen, {240, 8880, 3015, 615}, false},
+};
+
+struct ButtonLayout {
+    ChameleonButton *Form1::Controls::*member;
+    const char *name;
+    const char *caption;
+    const char *tooltip;
+    FontSpec font;
+    Place place;
+};
+
+const ButtonLayout kButtons[] = {
+    {&C::searchbtn, "searchbtn", "Search", "Search by 8 fields", kWindowFont, {240, 480, 1695, 375}},
+    {&C::browsebtn, "browsebtn", "Select Image", "Select GIF Image of Chemical Structure", kWindowFont, {240, 6240, 2055, 375}},
+    {&C::previousbtn, "previousbtn", "Previous", "Previous Record", kButtonFont, {8040, 8640, 1695, 375}},
+    {&C::nextbtn, "nextbtn", "Next", "Next Record", kButtonFont, {9960, 8640, 1695, 375}},
+    {&C::firstbtn, "firstbtn", "First", "First Record", kButtonFont, {8040, 9120, 1695, 375}},
+    {&C::lastbtn, "lastbtn", "Last", "Last Record", kButtonFont, {9960, 9120, 1695, 375}},
+};
+
+// Visible record boxes show their values in blue; the ones below the client
+// area are never seen and stay hidden.
+void setUpRecordBox(QWidget *box, const BoxLayout &layout, QWidget *client)
+{
+    box->setObjectName(QString::fromLatin1(layout.name));
+    box->setFont(makeFont(layout.font));
+    if (layout.tooltip)
+        box->setToolTip(QString::fromLatin1(layout.tooltip));
+    place(box, layout.place);
+    if (layout.place.top >= kClientHeight) {
+        box->hide();
+        return;
+    }
+    setBoxTextColor(box, colorFromBgr(kBlue));
+    if (!layout.caption)
+        return;
+    auto *caption = new QLabel(QString::fromLatin1(layout.caption), client);
+    caption->setObjectName(QString::fromLatin1(layout.name) + QStringLiteral("Caption"));
+    caption->setFont(makeFont(kCaptionFont));
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const int left = layout.place.left == kLeftBoxLeft ? kLeftCaptionLeft : kRightCaptionLeft;
+    place(caption, {left, layout.place.top, layout.place.left - left, layout.place.height});
+}
+
+LineBox *makeLinkHostBox(const char *name, QWidget *client, const Place &p)
+{
+    auto *box = new LineBox(client);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setFrame(false);
+    box->setAlignment(Qt::AlignCenter);
+    box->setFont(makeFont({9.75, true, true}));
+    setBoxTextColor(box, colorFromBgr(kBlue));
+    setBoxBackground(box, colorFromBgr(kHighlightText));
+    place(box, p);
+    return box;
+}
+
+LineBox *makeHiddenLineBox(const char *name, QWidget *client, const Place &p)
+{
+    auto *box = new LineBox(client);
+    box->setObjectName(QString::fromLatin1(name));
+    place(box, p);
+    box->hide();
+    return box;
+}
+
+} // namespace
+
+Form1::Form1(const QString &programFolder, Platform &platform, QWidget *parent)
+    : QMainWindow(parent), m_programFolder(programFolder), m_platform(platform)
+{
+    buildWindow();
+    m_data1 = std::make_unique<DataBinding>(boundBoxes(), ui.record2label);
+    connectCommands();
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Form1::noteFocusWindow);
+    startUp(*this);
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildWindow()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Vialdex"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFont(makeFont(kWindowFont)); // the menu bar keeps the desktop's menu font
+    client->setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    setCentralWidget(client);
+
+    buildSearchRow(client);
+    buildRecordBoxes(client);
+    buildPictureAndLabels(client);
+    buildLinksAndNavigation(client);
+    buildHiddenControls(client);
+    buildMenus();
+    setFixedSize(sizeHint());
+}
+
+void Form1::buildSearchRow(QWidget *client)
+{
+    ui.searchOptions = new QButtonGroup(this);
+    ui.searchOptions->setExclusive(true);
+    for (const OptionLayout &option : kSearchOptions) {
+        auto *button = new QRadioButton(QString::fromLatin1(option.caption), client);
+        button->setObjectName(QString::fromLatin1(option.name));
+        button->setFont(makeFont(kOptionFont));
+        place(button, option.place);
+        ui.searchOptions->addButton(button);
+        ui.*option.member = button;
+    }
+    ui.nameoptbtn->setChecked(true);
+
+    ui.searchtxt = new LineBox(client);
+    ui.searchtxt->setObjectName(QStringLiteral("searchtxt"));
+    place(ui.searchtxt, {2520, 480, 9255, 375});
+    setBoxBackground(ui.searchtxt, colorFromBgr(kSearchBackground));
+    setBoxTextColor(ui.searchtxt, colorFromBgr(kSearchText));
+}
+
+void Form1::buildRecordBoxes(QWidget *client)
+{
+    for (const LineBoxLayout &layout : kLineBoxes) {
+        auto *box = new LineBox(client);
+        box->setTypedLimit(layout.box.limit);
+        setUpRecordBox(box, layout.box, client);
+        ui.*layout.member = box;
+    }
+    for (const TextBoxLayout &layout : kTextBoxes) {
+        auto *box = new TextBox(client);
+        box->setTypedLimit(layout.box.limit);
+        if (!layout.scrollBar)
+            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->document()->setDocumentMargin(1);
+        setUpRecordBox(box, layout.box, client);
+        ui.*layout.member = box;
+    }
+    ui.Text8->setReadOnly(true); // the image path changes only through the image selection
+}
+
+void Form1::buildPictureAndLabels(QWidget *client)
+{
+    for (const LabelLayout &layout : kLabels) {
+        auto *label = new QLabel(QString::fromLatin1(layout.caption), client);
+        label->setObjectName(QString::fromLatin1(layout.name));
+        label->setFont(makeFont(layout.font));
+        setTextColor(label, layout.color);
+        place(label, layout.place);
+        label->setVisible(layout.shown);
+        ui.*layout.member = label;
+    }
+    ui.recordlabel->setAlignment(Qt::AlignCenter);
+    ui.record2label->setAlignment(Qt::AlignCenter);
+
+    ui.chemstrimagebox = new QLabel(client);
+    ui.chemstrimagebox->setObjectName(QStringLiteral("chemstrimagebox"));
+    ui.chemstrimagebox->setScaledContents(true); // stretched, proportions not kept
+    ui.chemstrimagebox->setFrameStyle(QFrame::Box | QFrame::Plain);
+    ui.chemstrimagebox->setLineWidth(1);
+    ui.chemstrimagebox->setMouseTracking(true);
+    ui.chemstrimagebox->installEventFilter(this);
+    place(ui.chemstrimagebox, {2520, 5760, 5175, 3855});
+
+    for (const ButtonLayout &layout : kButtons) {
+        auto *button = new ChameleonButton(QString::fromLatin1(layout.caption), client);
+        button->setObjectName(QString::fromLatin1(layout.name));
+        button->setToolTip(QString::fromLatin1(layout.tooltip));
+        button->setFont(makeFont(layout.font));
+        place(button, layout.place);
+        ui.*layout.member = button;
+    }
+}
+
+void Form1::buildLinksAndNavigation(QWidget *client)
+{
+    ui.Text1 = makeLinkHostBox("Text1", client, {7800, 7800, 3975, 315});
+    ui.Text2 = makeLinkHostBox("Text2", client, {7800, 8160, 3975, 315});
+    m_entryFields = {ui.nametxt, ui.iupactxt, ui.CAStxt, ui.mfortxt, ui.mwttxt, ui.eqwttxt, ui.phyapptxt,
+                     ui.spgrtxt, ui.pHtxt, ui.notetxt, ui.ECtxt, ui.soltxt, ui.melttxt, ui.boiltxt,
+                     ui.puritytxt, ui.stptxt, ui.smilestxt, ui.Text1, ui.Text2};
+}
+
+void Form1::buildHiddenControls(QWidget *client)
+{
+    ui.Text3 = makeHiddenLineBox("Text3", client, {5880, 10680, 1215, 345});
+    ui.Text5 = makeHiddenLineBox("Text5", client, {7200, 10680, 4455, 345});
+    ui.Localtxt = makeHiddenLineBox("Localtxt", client, {0, 0, 1215, 345});
+    ui.Downloadtxt = makeHiddenLineBox("Downloadtxt", client, {0, 0, 1215, 345});
+    ui.DomainName = new ChameleonButton(QStringLiteral("Domain"), client);
+    ui.DomainName->setObjectName(QStringLiteral("DomainName"));
+    ui.DomainName->hide();
+}
+
+namespace {
+
+QMenu *addMenu(QWidget *parent, const char *name, const char *caption)
+{
+    auto *menu = new QMenu(QString::fromLatin1(caption), parent);
+    menu->setObjectName(QString::fromLatin1(name));
+    if (auto *bar = qobject_cast<QMenuBar *>(parent))
+        bar->addMenu(menu);
+    else
+        qobject_cast<QMenu *>(parent)->addMenu(menu);
+    return menu;
+}
+
+// The key names in the captions are text only: the key dispatch of the
+// window carries out the shortcuts.
+QAction *addItem(QMenu *menu, const char *name, const char *caption)
+{
+    QAction *item = menu->addAction(QString::fromLatin1(caption));
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
+}
+
+} // namespace
+
+void Form1::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+
+    ui.mnuFile = addMenu(bar, "mnuFile", "&File");
+    ui.mnuDatabase = addMenu(ui.mnuFile, "mnuDatabase", "&Database");
+    ui.mnuExport = addMenu(ui.mnuDatabase, "mnuExport", "&Export");
+    ui.mnuExportSingle = addItem(ui.mnuExport, "mnuExportSingle", "&Single Record");
+    ui.mnuExportDatabase = addItem(ui.mnuExport, "mnuExportDatabase", "&Entire Database");
+    ui.mnuDatabase->addSeparator();
+    ui.mnuBackup = addItem(ui.mnuDatabase, "mnuBackup", "&Backup                       Ctrl + B");
+    ui.mnuSelectBackup = addItem(ui.mnuDatabase, "mnuSelectBackup", "&Select Database        Ctrl + F");
+    ui.mnuDatabase->addSeparator();
+    ui.mnuClearDB = addItem(ui.mnuDatabase, "mnuClearDB", "&Clear Database");
+    ui.mnuFile->addSeparator();
+    ui.mnuPrint = addItem(ui.mnuFile, "mnuPrint", "&Print          Ctrl + P");
+    ui.mnuFile->addSeparator();
+    ui.mnuExit = addItem(ui.mnuFile, "mnuExit", "&Exit            ESC  Key");
+
+    ui.mnuView = addMenu(bar, "mnuView", "&View");
+    ui.mnuNext = addItem(ui.mnuView, "mnuNext", "Next Record           Right Arrow Key");
+    ui.mnuPrevious = addItem(ui.mnuView, "mnuPrevious", "Previous Record     Left Arrow Key");
+    ui.mnuFirst = addItem(ui.mnuView, "mnuFirst", "First Record            Up Arrow Key");
+    ui.mnuLast = addItem(ui.mnuView, "mnuLast", "Last Record            Down Arrow Key");
+    ui.mnuView->addSeparator();
+    ui.mnuLink1 = addItem(ui.mnuView, "mnuLink1", "Link 1                      Shift + 1");
+    ui.mnuLink2 = addItem(ui.mnuView, "mnuLink2", "Link 2                      Shift + 2");
+    ui.mnuGoogle = addItem(ui.mnuView, "mnuGoogle", "Google Search        Shift + 3");
+
+    ui.mnuRecord = addMenu(bar, "mnuRecord", "&Record");
+    ui.mnuNew = addItem(ui.mnuRecord, "mnuNew", "&New             Ctrl + N");
+    ui.mnuRecord->addSeparator();
+    ui.mnuEdit = addItem(ui.mnuRecord, "mnuEdit", "&Edit              Ctrl + E");
+    ui.mnuRecord->addSeparator();
+    ui.mnuUpdate = addItem(ui.mnuRecord, "mnuUpdate", "&Update        Ctrl + U");
+    ui.mnuRecord->addSeparator();
+    ui.mnuDelete = addItem(ui.mnuRecord, "mnuDelete", "&Delete          Ctrl + D");
+
+    ui.mnuTools = addMenu(bar, "mnuTools", "&Tools");
+    ui.mnuSortAZ = addItem(ui.mnuTools, "mnuSortAZ", "&Sort A-Z        Ctrl + A");
+    ui.mnuSortZA = addItem(ui.mnuTools, "mnuSortZA", "&Sort Z-A        Ctrl + Z");
+    ui.mnuTools->addSeparator();
+    ui.mnuOptions = addItem(ui.mnuTools, "mnuOptions", "&Options         Ctrl + O");
+
+    ui.mnuHelp = addMenu(bar, "mnuHelp", "&Help");
+    ui.mnuHomePage = addItem(ui.mnuHelp, "mnuHomePage", "&Vialdex Home Page");
+    ui.mnuHelp->addSeparator();
+    ui.mnuVersion = addItem(ui.mnuHelp, "mnuVersion", "&Version History");
+    ui.mnuCheckUpdate = addItem(ui.mnuHelp, "mnuCheckUpdate", "Check for Update");
+    ui.mnuHelp->addSeparator();
+    ui.mnuFeatures = addItem(ui.mnuHelp, "mnuFeatures", "Vialdex Features");
+    ui.mnuAbout = addItem(ui.mnuHelp, "mnuAbout", "&About Vialdex");
+}
+
+// The handlers of the buttons and menu items. Each area of commands connects
+// its own controls; the menu items of commands still to come do nothing yet.
+void Form1::connectCommands()
+{
+    connectCommand(ui.firstbtn, ui.mnuFirst, firstRecord);
+    connectCommand(ui.lastbtn, ui.mnuLast, lastRecord);
+    connectCommand(ui.nextbtn, ui.mnuNext, nextRecord);
+    connectCommand(ui.previousbtn, ui.mnuPrevious, previousRecord);
+    connectSearch(*this);
+    connectSortOrder(*this);
+    connect(ui.DomainName, &QPushButton::clicked, this, [this] { refreshLinkHosts(*this); });
+}
+
+// The menu item's action is the button's action.
+void Form1::connectCommand(ChameleonButton *button, QAction *item, void (*command)(Form1 &))
+{
+    connect(button, &QPushButton::clicked, this, [this, command] { command(*this); });
+    connect(item, &QAction::triggered, this, [this, command] { command(*this); });
+}
+
+BoundBoxes Form1::boundBoxes() const
+{
+    BoundBoxes boxes{};
+    for (const LineBoxLayout &layout : kLineBoxes)
+        boxes[columnIndex(layout.box.column)] = {layout.box.column, ui.*layout.member};
+    for (const TextBoxLayout &layout : kTextBoxes)
+        boxes[columnIndex(layout.box.column)] = {layout.box.column, ui.*layout.member};
+    return boxes;
+}
+
+static_assert(columnIndex(Column::Image) == Form1::kRecordFieldCount, "the hidden bound columns come last");
+
+Form1::RecordFields Form1::recordFields() const
+{
+    const BoundBoxes &all = m_data1->boundBoxes();
+    RecordFields visible{};
+    std::copy_n(all.begin(), kRecordFieldCount, visible.begin()); // Image, Link1 and Link2 come last
+    return visible;
+}
+
+void Form1::lockEntryFields()
+{
+    for (QWidget *box : entryFields())
+        setBoxLocked(box, true);
+}
+
+void Form1::unlockEntryFields()
+{
+    for (QWidget *box : entryFields())
+        setBoxLocked(box, false);
+}
+
+void Form1::setEntryFieldsBackground(const QColor &color)
+{
+    for (QWidget *box : entryFields())
+        setBoxBackground(box, color);
+}
+
+void Form1::markAsProgramWindow(QWidget *window)
+{
+    window->setProperty(kProgramWindowProperty, true);
+}
+
+namespace {
+
+bool isProgramWindow(const QWindow *window)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [window](const QWidget *widget) {
+        return widget->windowHandle() == window && widget->property(kProgramWindowProperty).toBool();
+    });
+}
+
+} // namespace
+
+void Form1::noteFocusWindow(QWindow *window)
+{
+    if (window && window != windowHandle() && isProgramWindow(window))
+        m_activateOnReturn = true;
+}
+
+void Form1::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_activateOnReturn) {
+        m_activateOnReturn = false;
+        runActivationSequence(*this);
+    }
+}
+
+void Form1::hideEvent(QHideEvent *e)
+{
+    QMainWindow::hideEvent(e);
+    if (!e->spontaneous()) // hidden by the program, not minimised by the user
+        m_activateOnReturn = true;
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == ui.chemstrimagebox && e->type() == QEvent::MouseMove)
+        showImagePathTooltip(*this);
+    return QMainWindow::eventFilter(watched, e);
+}
+
+} // namespace vialdex

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "DataBinding.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QMenu;
+class QRadioButton;
+class QWindow;
+
+namespace vialdex {
+
+class ChameleonButton;
+class LineBox;
+class Platform;
+class TextBox;
+
+// The main window: one chemical record at a time, its structure picture and
+// link hosts, the search row, the navigation buttons and the menu bar.
+//
+// The commands of the program are free functions over the window (see
+// navigation/Navigation.h); they reach the controls through ui, whose members
+// carry the controls' names. The window shows no dialog by itself: every
+// message box goes through the Platform.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Controls {
+        // Search row
+        QRadioButton *nameoptbtn, *iupacoptbtn, *CASoptbtn, *ECoptbtn;
+        QRadioButton *mforoptbtn, *mwtoptbtn, *eqwtoptbtn, *spgroptbtn;
+        QButtonGroup *searchOptions;
+        ChameleonButton *searchbtn;
+        LineBox *searchtxt;
+
+        // The boxes bound to the columns of DATA1; the last three lie below
+        // the client area and are never seen.
+        TextBox *nametxt, *iupactxt;
+        LineBox *CAStxt, *ECtxt, *mfortxt, *mwttxt;
+        TextBox *spgrtxt;
+        LineBox *eqwttxt;
+        TextBox *soltxt, *pHtxt, *melttxt, *boiltxt, *phyapptxt, *puritytxt;
+        TextBox *stptxt, *smilestxt, *notetxt;
+        LineBox *Text8;
+        TextBox *Link1txt, *Link2txt;
+
+        // Structure picture and record position
+        QLabel *Label7;
+        ChameleonButton *browsebtn;
+        QLabel *chemstrimagebox;
+        QLabel *recordlabel, *record2label;
+
+        // Sort-order and window-mode labels, one of each shown at a time
+        QLabel *Label18, *Label19, *Label20;
+        QLabel *Label10, *Label9, *Label17;
+
+        // Link hosts and navigation
+        LineBox *Text1, *Text2;
+        ChameleonButton *previousbtn, *nextbtn, *firstbtn, *lastbtn;
+
+        // Hidden and invisible helpers
+        LineBox *Text3, *Text5;
+        LineBox *Localtxt, *Downloadtxt;
+        ChameleonButton *DomainName;
+
+        // Menu bar
+        QMenu *mnuFile, *mnuDatabase, *mnuExport;
+        QAction *mnuExportSingle, *mnuExportDatabase, *mnuBackup, *mnuSelectBackup, *mnuClearDB;
+        QAction *mnuPrint, *mnuExit;
+        QMenu *mnuView;
+        QAction *mnuNext, *mnuPrevious, *mnuFirst, *mnuLast, *mnuLink1, *mnuLink2, *mnuGoogle;
+        QMenu *mnuRecord;
+        QAction *mnuNew, *mnuEdit, *mnuUpdate, *mnuDelete;
+        QMenu *mnuTools;
+        QAction *mnuSortAZ, *mnuSortZA, *mnuOptions;
+        QMenu *mnuHelp;
+        QAction *mnuHomePage, *mnuVersion, *mnuCheckUpdate, *mnuFeatures, *mnuAbout;
+    };
+
+    static constexpr int kEntryFieldCount = 19;
+    using EntryFields = std::array<QWidget *, kEntryFieldCount>;
+    static constexpr int kRecordFieldCount = 17;
+    using RecordFields = std::array<BoundBox, kRecordFieldCount>;
+
+    // Builds the window, runs the load sequence, opens the database of
+    // programFolder and runs the activation sequence once. A database that
+    // cannot be opened is reported through platform; the window then stays
+    // empty.
+    Form1(const QString &programFolder, Platform &platform, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    Controls ui{};
+
+    const QString &programFolder() const { return m_programFolder; }
+    Platform &platform() const { return m_platform; }
+    DataBinding &Data1() { return *m_data1; }
+
+    // The backup folder path read from the setting file at each activation;
+    // empty while none has been read.
+    const QString &backupFolder() const { return m_backupFolder; }
+    void setBackupFolder(const QString &folder) { m_backupFolder = folder; }
+
+    // The seventeen visible boxes bound to DATA1, with their columns, in
+    // column order (Name to SpecialNote). Data1().boundBoxes() adds the three
+    // hidden ones.
+    RecordFields recordFields() const;
+
+    // The nineteen boxes that the window modes lock, unlock and colour, in
+    // the order the commands lock them: the seventeen visible bound boxes,
+    // then Text1 and Text2.
+    const EntryFields &entryFields() const { return m_entryFields; }
+    void lockEntryFields();
+    void unlockEntryFields();
+    void setEntryFieldsBackground(const QColor &color);
+
+    // A window of the program after whose turn as the active window the main
+    // window runs its activation sequence again when it becomes active (the
+    // About, Options and Features windows). Message boxes and file dialogs
+    // are not such windows.
+    static void markAsProgramWindow(QWidget *window);
+
+protected:
+    void changeEvent(QEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void buildWindow();
+    void buildSearchRow(QWidget *client);
+    void buildRecordBoxes(QWidget *client);
+    void buildPictureAndLabels(QWidget *client);
+    void buildLinksAndNavigation(QWidget *client);
+    void buildHiddenControls(QWidget *client);
+    void buildMenus();
+    void connectCommands();
+    void connectCommand(ChameleonButton *button, QAction *item, void (*command)(Form1 &));
+    void noteFocusWindow(QWindow *window);
+    BoundBoxes boundBoxes() const;
+
+    QString m_programFolder;
+    Platform &m_platform;
+    std::unique_ptr<DataBinding> m_data1;
+    QString m_backupFolder;
+    EntryFields m_entryFields{};
+    bool m_activateOnReturn = false;
+};
+
+} // namespace vialdex

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+namespace vialdex {
+
+// The files of the program folder that the main window works with.
+
+// The database file that the binding Data1 opens.
+inline QString databaseFilePath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("Vialdex.mdb"));
+}
+
+// The backup folder setting: one line, the path of the backup folder.
+inline QString backupSettingFilePath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("sc-folder.txt"));
+}
+
+// The installer that the update download writes and the Update program
+// starts; a leftover one is removed when the main window is activated.
+inline QString installerFilePath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("VialdexNew"));
+}
+
+} // namespace vialdex

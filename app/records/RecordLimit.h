@@ -1,0 +1,17 @@
+#pragma once
+
+namespace vialdex {
+
+class Form1;
+
+// The program supports at most this many records.
+inline constexpr int kMaxRecords = 1000000;
+
+// The record-limit check that commands make before their record work. With
+// more than kMaxRecords records it shows the limit message; it tells whether
+// the caller may go on with its record work. Without a record set it shows
+// nothing and lets the caller go on (the caller's record steps then fail
+// one by one).
+bool checkRecordLimit(Form1 &form);
+
+} // namespace vialdex

@@ -1,0 +1,162 @@
+#include "StartUp.h"
+
+#include "DisplayRefresh.h"
+#include "Form1.h"
+#include "ProgramFiles.h"
+#include "RecordLimit.h"
+#include "SkipOnFailure.h"
+#include "TextBoxes.h"
+
+#include "ChameleonButton.h"
+#include "Platform.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vialdex {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Vialdex");
+const QString kCaptionWithoutBackupFolder = QStringLiteral("Vialdex - (Database Backup Folder Not Defined)");
+
+// Centred in the screen's work area; a window taller or wider than the work
+// area keeps its title bar on the screen.
+void centreOnScreen(Form1 &form)
+{
+    const QRect area = form.screen()->availableGeometry();
+    const QSize size = form.frameGeometry().size();
+    form.move(area.x() + std::max(0, (area.width() - size.width()) / 2),
+              area.y() + std::max(0, (area.height() - size.height()) / 2));
+}
+
+void showUnsortedOrderLabel(Form1 &form)
+{
+    form.ui.Label18->show();
+    form.ui.Label19->hide();
+    form.ui.Label20->hide();
+}
+
+void showNormalModeLabel(Form1 &form)
+{
+    form.ui.Label9->hide();
+    form.ui.Label10->show();
+    form.ui.Label17->hide();
+}
+
+void showRecordOfNormalMode(Form1 &form)
+{
+    loadStructurePicture(form);
+    skipOnFailure([&form] { form.Data1().refreshPositionLabel(); });
+    refreshLinkHosts(form);
+}
+
+void removeInstallerLeftover(const QString &programFolder)
+{
+    QFile::remove(installerFilePath(programFolder));
+}
+
+// Makes the backup folder again if it was removed. One level only, like the
+// folder choice that made it: a folder whose parent is gone (a drive that is
+// not attached) is not made up. A setting that is empty or not an absolute
+// path names no folder.
+void recreateBackupFolder(const QString &folder)
+{
+    if (!folder.isEmpty() && QDir::isAbsolutePath(folder))
+        QDir().mkdir(folder);
+}
+
+void setBackupCommandsEnabled(Form1 &form, bool enabled)
+{
+    form.ui.mnuBackup->setEnabled(enabled);
+    form.ui.mnuSelectBackup->setEnabled(enabled);
+}
+
+void readBackupFolderSetting(Form1 &form)
+{
+    const QString settingFile = backupSettingFilePath(form.programFolder());
+    if (!QFileInfo::exists(settingFile)) {
+        setBackupCommandsEnabled(form, false);
+        form.setWindowTitle(kCaptionWithoutBackupFolder);
+        return;
+    }
+    form.setWindowTitle(kCaption);
+    skipOnFailure([&form, &settingFile] {
+        form.setBackupFolder(readFirstLine(settingFile));
+        setBackupCommandsEnabled(form, true);
+    });
+}
+
+} // namespace
+
+QString readFirstLine(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    const QByteArray content = file.readAll();
+    if (content.isEmpty())
+        throw std::runtime_error(path.toStdString() + " holds no line");
+    const auto lineEnd = std::find_if(content.begin(), content.end(), [](char c) { return c == '\r' || c == '\n'; });
+    return QString::fromUtf8(content.constData(), lineEnd - content.begin());
+}
+
+void startUp(Form1 &form)
+{
+    runLoadSequence(form);
+    openDatabaseAtStart(form);
+    runActivationSequence(form);
+}
+
+// None of these steps can fail.
+void runLoadSequence(Form1 &form)
+{
+    centreOnScreen(form);
+    showUnsortedOrderLabel(form);
+    form.ui.Text3->setText(QStringLiteral("/"));
+    form.Data1().setDatabaseName(databaseFilePath(form.programFolder()));
+}
+
+void openDatabaseAtStart(Form1 &form)
+{
+    try {
+        form.Data1().open();
+    } catch (const RecordSetError &e) {
+        form.platform().showMessage(&form, {e.message(), kCaption, MessageButtons::Ok, MessageIcon::Critical});
+    }
+}
+
+// The steps that need the record set or a file are skipped when they fail;
+// the others cannot fail.
+void runActivationSequence(Form1 &form)
+{
+    Form1::Controls &ui = form.ui;
+    form.lockEntryFields();
+    ui.nameoptbtn->setChecked(true);
+    ui.browsebtn->setEnabled(false);
+    ui.mnuUpdate->setEnabled(false);
+    ui.mnuNew->setEnabled(true);
+    ui.mnuExport->menuAction()->setEnabled(true);
+    ui.mnuPrint->setEnabled(true);
+    ui.Text1->setEnabled(false);
+    ui.Text2->setEnabled(false);
+    showNormalModeLabel(form);
+    reRootImagePath(form);
+    if (checkRecordLimit(form))
+        showRecordOfNormalMode(form);
+    removeInstallerLeftover(form.programFolder());
+    recreateBackupFolder(form.backupFolder()); // the value held before the setting file is read again
+    readBackupFolderSetting(form);
+    clearEmptyPicture(form);
+}
+
+} // namespace vialdex

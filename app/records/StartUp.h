@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace vialdex {
+
+class Form1;
+
+// What brings the main window into its working state: the load sequence,
+// the opening of the database, and the activation sequence once.
+void startUp(Form1 &form);
+
+// Runs once per start: centres the window, shows the Un-Sorted order label,
+// sets Text3 (the stand-in for the Windows drive: there are no drive letters
+// here) and the database path of Data1.
+void runLoadSequence(Form1 &form);
+
+// Opens the database of Data1. A file that cannot be opened is reported in a
+// message box that names the file and the reason; the window stays empty and
+// nothing is created or changed on disk.
+void openDatabaseAtStart(Form1 &form);
+
+// Runs at start and each time the window becomes active after another window
+// of the program: the Normal presentation, the current record's picture,
+// position and link hosts, the removal of a leftover installer, and the
+// backup folder setting with the caption and the Backup and Select Database
+// items that depend on it.
+void runActivationSequence(Form1 &form);
+
+// The first line of a text file, without its line break. Throws
+// std::runtime_error when the file cannot be read or holds nothing.
+QString readFirstLine(const QString &path);
+
+} // namespace vialdex

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+class QColor;
+
+namespace vialdex {
+
+// No limit on the length of typed text.
+inline constexpr int kNoTypedLimit = -1;
+
+// The two kinds of text box of the windows. Both limit only what the user
+// types, pastes or drops: text that the program sets, or that a record holds,
+// is shown whole whatever its length, so that saving a record never cuts a
+// value that was stored by other means. A box that already holds more than
+// its limit may be shortened or edited in place, but never grow.
+
+// A one-line box. Its maxLength stays at the largest value: QLineEdit would
+// cut text set by the program at maxLength.
+class LineBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit LineBox(QWidget *parent = nullptr);
+
+    void setTypedLimit(int limit) { m_typedLimit = limit; }
+    int typedLimit() const { return m_typedLimit; }
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    void cutTypedExcess(qsizetype lengthBefore);
+
+    int m_typedLimit = kNoTypedLimit;
+};
+
+// A box of several lines, with a vertical scroll bar unless told otherwise.
+class TextBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget *parent = nullptr);
+
+    void setTypedLimit(int limit) { m_typedLimit = limit; }
+    int typedLimit() const { return m_typedLimit; }
+    qsizetype textLength() const;
+
+protected:
+    // Keys and input methods reach the box, mouse paste and drops its viewport.
+    bool event(QEvent *e) override;
+    bool viewportEvent(QEvent *e) override;
+
+private:
+    void cutTypedExcess(qsizetype lengthBefore);
+
+    int m_typedLimit = kNoTypedLimit;
+};
+
+// How many characters a user edit added beyond what the box may hold: the
+// limit, or the length the box had before when that was longer already.
+qsizetype typedExcess(qsizetype lengthBefore, qsizetype lengthAfter, int limit);
+
+// Text, locking and colours of either kind of box, for code that handles the
+// boxes of a window as one list.
+QString boxText(const QWidget *box);
+void setBoxText(QWidget *box, const QString &text);
+void setBoxLocked(QWidget *box, bool locked);
+bool isBoxLocked(const QWidget *box);
+void setBoxBackground(QWidget *box, const QColor &color);
+QColor boxBackground(const QWidget *box);
+// The value text colour; a disabled box keeps the platform's grey.
+void setBoxTextColor(QWidget *box, const QColor &color);
+
+} // namespace vialdex

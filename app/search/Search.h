@@ -1,0 +1,17 @@
+#pragma once
+
+namespace vialdex {
+
+class Form1;
+
+// The search command: makes current the first record, in the present order,
+// whose value in the field chosen with the eight option buttons equals the
+// text of searchtxt (letter case and trailing blanks not significant).
+// Without a match it says so and the record that was current stays.
+void searchRecords(Form1 &form);
+
+// Connects searchbtn, and Enter in searchtxt, which searches while nextbtn
+// is enabled (the Normal mode); the key still reaches the box.
+void connectSearch(Form1 &form);
+
+} // namespace vialdex

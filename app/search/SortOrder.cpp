@@ -1,0 +1,52 @@
+#include "SortOrder.h"
+
+#include "records/DisplayRefresh.h"
+#include "records/Form1.h"
+#include "records/RecordLimit.h"
+#include "records/SkipOnFailure.h"
+#include "records/TextBoxes.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace vialdex {
+
+namespace {
+
+enum class Direction { AtoZ, ZtoA };
+
+void sortByName(Form1 &form, Direction direction)
+{
+    const bool ascending = direction == Direction::AtoZ;
+    skipOnFailure([&] { form.ui.searchtxt->clear(); });
+    bool mayGoOn = true;
+    skipOnFailure([&] { mayGoOn = checkRecordLimit(form); });
+    if (mayGoOn) {
+        skipOnFailure([&] {
+            form.Data1().setRecordSource(QString::fromLatin1(ascending ? RecordSource::AtoZ : RecordSource::ZtoA));
+        });
+        skipOnFailure([&] { form.Data1().Refresh(); });
+        refreshStructurePicture(form);
+        skipOnFailure([&] {
+            form.ui.Label18->hide();
+            form.ui.Label19->setVisible(ascending);
+            form.ui.Label20->setVisible(!ascending);
+        });
+        refreshLinkHosts(form);
+    }
+    clearEmptyPicture(form);
+}
+
+} // namespace
+
+void sortAtoZ(Form1 &form) { sortByName(form, Direction::AtoZ); }
+
+void sortZtoA(Form1 &form) { sortByName(form, Direction::ZtoA); }
+
+void connectSortOrder(Form1 &form)
+{
+    QObject::connect(form.ui.mnuSortAZ, &QAction::triggered, &form, [&form] { sortAtoZ(form); });
+    QObject::connect(form.ui.mnuSortZA, &QAction::triggered, &form, [&form] { sortZtoA(form); });
+}
+
+} // namespace vialdex
