@@ -8,6 +8,8 @@
 #include "records/Form1.h"
 #include "records/RecordLimit.h"
 #include "records/TextBoxes.h"
+#include "search/Search.h"
+#include "search/SortOrder.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -19,7 +21,8 @@ namespace {
 
 const QString kLimitMessage = QStringLiteral("Vialdex supports maximum 1 Million records.");
 
-void (*const kCommands[])(Form1 &) = {firstRecord, lastRecord, nextRecord, previousRecord};
+void (*const kCommands[])(Form1 &) = {firstRecord, lastRecord, nextRecord, previousRecord,
+                                       searchRecords, sortAtoZ, sortZtoA};
 
 void verifyLimitMessage(const MessageBoxRequest &message)
 {
@@ -64,6 +67,32 @@ private slots:
 
     void init() { m_platform.clear(); }
 
+    // The limit is the window's check: the record set itself works on.
+    void recordSetCountsPastTheLimit()
+    {
+        RecordSet set(m_millionAndOne, RecordSource::AtoZ);
+        QCOMPARE(set.RecordCount(), kMaxRecords + 1);
+        set.MoveLast();
+        QCOMPARE(set.AbsolutePosition(), kMaxRecords);
+        set.FindFirst(Column::Name, QStringLiteral("one too many"));
+        QCOMPARE(set.AbsolutePosition(), 0);
+    }
+
+    void millionRecordsSearchAndSort()
+    {
+        ProgramFolder folder;
+        auto form = openCopy(folder, m_million);
+        QVERIFY(form);
+        form->ui.searchtxt->setText(QStringLiteral("r999999"));
+        searchRecords(*form);
+        QCOMPARE(form->ui.record2label->text(), QStringLiteral("999999"));
+        sortZtoA(*form);
+        QCOMPARE(form->ui.nametxt->toPlainText(), QStringLiteral("R999999"));
+        QCOMPARE(form->ui.record2label->text(), QStringLiteral("1"));
+        QVERIFY(!form->ui.Label20->isHidden());
+        QVERIFY(m_platform.messages.empty());
+    }
+
     void millionRecordsStillWork()
     {
         ProgramFolder folder;
@@ -82,8 +111,8 @@ private slots:
     }
 
     // The activation at start shows the message and skips the record steps;
-    // each navigation command shows it again, keeps the cursor and caption,
-    // and still does its Normal-mode steps.
+    // each navigation, search and sort command shows it again, keeps the
+    // cursor, the caption and the order, and still does its other steps.
     void oneRecordTooMany()
     {
         ProgramFolder folder;
@@ -104,7 +133,12 @@ private slots:
             QCOMPARE(form->Data1().recordset().AbsolutePosition(), 0);
             QCOMPARE(form->ui.nametxt->toPlainText(), QStringLiteral("R1"));
             QCOMPARE(form->windowTitle(), caption);
-            QVERIFY(form->ui.searchtxt->text().isEmpty());
+            const bool searching = command == searchRecords;
+            QCOMPARE(form->ui.searchtxt->text(), searching ? QStringLiteral("R5") : QString());
+            // The order stays as it was.
+            QVERIFY(!form->ui.Label18->isHidden());
+            QVERIFY(form->ui.Label19->isHidden() && form->ui.Label20->isHidden());
+            QCOMPARE(form->Data1().recordset().recordSource(), QString::fromLatin1(RecordSource::Table));
         }
     }
 };
