@@ -3,6 +3,7 @@
 #include "DisplayRefresh.h"
 #include "StartUp.h"
 #include "TextBoxes.h"
+#include "editing/Editing.h"
 #include "navigation/Navigation.h"
 #include "search/Search.h"
 #include "search/SortOrder.h"
@@ -463,6 +464,7 @@ void Form1::connectCommands()
     connectCommand(ui.previousbtn, ui.mnuPrevious, previousRecord);
     connectSearch(*this);
     connectSortOrder(*this);
+    connectEditing(*this);
     connect(ui.DomainName, &QPushButton::clicked, this, [this] { refreshLinkHosts(*this); });
 }
 

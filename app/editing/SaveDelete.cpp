@@ -1,0 +1,184 @@
+#include "SaveDelete.h"
+
+#include "CloseButton.h"
+#include "WindowModes.h"
+
+#include "navigation/Navigation.h"
+#include "records/DisplayRefresh.h"
+#include "records/Form1.h"
+#include "records/RecordLimit.h"
+#include "records/SkipOnFailure.h"
+#include "records/TextBoxes.h"
+
+#include "ChameleonButton.h"
+#include "Platform.h"
+
+#include <QAction>
+
+#include <exception>
+#include <vector>
+
+namespace vialdex {
+
+namespace {
+
+const MessageBoxRequest kNoNameMessage{QStringLiteral("  No chemical name. Record is not saved.  "),
+                                       QStringLiteral(" Record Save Error "), MessageButtons::Ok,
+                                       MessageIcon::None};
+const MessageBoxRequest kEmptyTableMessage{
+    QStringLiteral("              Database is empty !!!                             "),
+    QStringLiteral("Database Empty Message"), MessageButtons::Ok, MessageIcon::Information};
+const MessageBoxRequest kConfirmDeleteMessage{QStringLiteral(" Are you sure, you want to delete this record?"),
+                                              QStringLiteral("Delete Current Record"), MessageButtons::YesNo,
+                                              MessageIcon::Question, 2};
+const MessageBoxRequest kDeletedMessage{QStringLiteral("Your selected record has been deleted forever"),
+                                        QStringLiteral("Record Delete Message"), MessageButtons::Ok,
+                                        MessageIcon::Information};
+
+// A store or delete that the database refused: said plainly, with its reason.
+void reportFailure(Form1 &form, const QString &what, const std::exception &e)
+{
+    form.platform().showMessage(&form, {what + QStringLiteral("\n\n") + QString::fromUtf8(e.what()),
+                                        QStringLiteral("Vialdex"), MessageButtons::Ok, MessageIcon::Critical});
+}
+
+// What the user typed into the link-host boxes becomes the record's links.
+void copyLinksIntoRecord(Form1 &form)
+{
+    form.ui.Link1txt->setPlainText(form.ui.Text1->text());
+    form.ui.Link2txt->setPlainText(form.ui.Text2->text());
+}
+
+// The record is given up; the first record is shown (moving the cursor
+// drops the open change).
+void refuseRecordWithoutName(Form1 &form)
+{
+    form.platform().showMessage(&form, kNoNameMessage);
+    form.ui.mnuUpdate->setEnabled(false);
+    firstRecord(form);
+}
+
+bool hasOpenChange(Form1 &form)
+{
+    const DataBinding &binding = form.Data1();
+    return binding.hasRecordset() && binding.recordset().editMode() != RecordSet::EditMode::None;
+}
+
+// Without an open change (Edit found no record) there is nothing to store.
+// A failed store leaves the file as it was and the change open.
+void storeOpenChange(Form1 &form)
+{
+    if (!hasOpenChange(form))
+        return;
+    try {
+        form.Data1().writeBoxesToRecord();
+        form.Data1().recordset().Update();
+    } catch (const std::exception &e) {
+        reportFailure(form, QStringLiteral("The record was not saved."), e);
+    }
+}
+
+// What the bound boxes do not show by themselves, for the record now
+// current.
+void showRecordDisplay(Form1 &form)
+{
+    refreshStructurePicture(form);
+    clearEmptyPicture(form);
+    refreshLinkHosts(form);
+}
+
+bool tableIsEmpty(Form1 &form)
+{
+    bool empty = false;
+    skipOnFailure([&form, &empty] { empty = form.Data1().recordset().RecordCount() < 1; });
+    return empty;
+}
+
+bool userConfirmsDelete(Form1 &form)
+{
+    return form.platform().showMessage(&form, kConfirmDeleteMessage) == MessageResult::Yes;
+}
+
+// The boxes that Delete blanks while the record goes.
+std::vector<QWidget *> recordDisplayBoxes(const Form1 &form)
+{
+    std::vector<QWidget *> boxes(form.entryFields().begin(), form.entryFields().end());
+    boxes.insert(boxes.end(), {form.ui.Link1txt, form.ui.Link2txt, form.ui.Text8});
+    return boxes;
+}
+
+QStringList boxTexts(const std::vector<QWidget *> &boxes)
+{
+    QStringList texts;
+    for (const QWidget *box : boxes)
+        texts << boxText(box);
+    return texts;
+}
+
+void setBoxTexts(const std::vector<QWidget *> &boxes, const QStringList &texts)
+{
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        setBoxText(boxes[i], texts.at(static_cast<qsizetype>(i)));
+}
+
+// True when the record is gone. When the database refuses, the boxes show
+// the record again, as it is still there.
+bool deleteShownRecord(Form1 &form)
+{
+    const std::vector<QWidget *> boxes = recordDisplayBoxes(form);
+    const QStringList shown = boxTexts(boxes);
+    setBoxTexts(boxes, QStringList(shown.size(), QString()));
+    try {
+        form.Data1().recordset().Delete();
+        return true;
+    } catch (const std::exception &e) {
+        setBoxTexts(boxes, shown);
+        reportFailure(form, QStringLiteral("The record was not deleted."), e);
+        return false;
+    }
+}
+
+// The record after the deleted one, or the new last record when the last
+// one went.
+void moveOffDeletedRecord(Form1 &form)
+{
+    skipOnFailure([&form] { form.Data1().recordset().MoveNext(); });
+    skipOnFailure([&form] {
+        if (form.Data1().recordset().Eof())
+            form.Data1().recordset().MoveLast();
+    });
+}
+
+} // namespace
+
+void updateRecord(Form1 &form)
+{
+    SwitchCloseButton(&form, true);
+    setNormalMode(form);
+    copyLinksIntoRecord(form);
+    if (form.ui.nametxt->toPlainText().isEmpty()) {
+        refuseRecordWithoutName(form);
+        return;
+    }
+    if (!checkRecordLimit(form))
+        return;
+    storeOpenChange(form);
+    skipOnFailure([&form] { form.Data1().refreshPositionLabel(); });
+    showRecordDisplay(form);
+}
+
+void deleteRecord(Form1 &form)
+{
+    form.ui.browsebtn->setEnabled(false);
+    if (tableIsEmpty(form)) {
+        form.platform().showMessage(&form, kEmptyTableMessage);
+        return;
+    }
+    if (!userConfirmsDelete(form) || !deleteShownRecord(form))
+        return;
+    form.platform().showMessage(&form, kDeletedMessage);
+    moveOffDeletedRecord(form);
+    showRecordDisplay(form);
+}
+
+} // namespace vialdex

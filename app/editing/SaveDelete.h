@@ -1,0 +1,20 @@
+#pragma once
+
+namespace vialdex {
+
+class Form1;
+
+// The Update command (mnuUpdate): back to the Normal mode, then the record
+// that New or Edit opened is stored, with the links typed into Text1 and
+// Text2. A record without a name is given up (with a message) and the first
+// record shown; over the record limit nothing is stored. A store that fails
+// in the database is reported; the file keeps what it held.
+void updateRecord(Form1 &form);
+
+// The Delete command (mnuDelete): after the user confirms, the current
+// record is removed for good and the next record (or the new last one) is
+// shown. A delete that fails in the database is reported and the record
+// stays shown.
+void deleteRecord(Form1 &form);
+
+} // namespace vialdex

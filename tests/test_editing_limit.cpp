@@ -1,0 +1,159 @@
+// Editing at the record limit: a table of a million records still takes a
+// new record; from one more on, every save and every picture choice is
+// refused with the limit message and nothing reaches the file.
+#include "support/ProgramFolder.h"
+
+#include "ChameleonButton.h"
+#include "DatabaseBuilder.h"
+#include "ScriptedPlatform.h"
+#include "records/Form1.h"
+#include "records/RecordLimit.h"
+#include "records/TextBoxes.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QtTest>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+using namespace vialdex;
+using namespace vialdex::test;
+
+namespace {
+
+const QString kLimitMessage = QStringLiteral("Vialdex supports maximum 1 Million records.");
+const QString kTypedName = QStringLiteral("TYPED AT THE LIMIT");
+
+int storedCount(const QString &path, const QString &where = QString(), const QString &value = QString())
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, "SELECT count(*) FROM DATA1" + where.toStdString());
+    if (!value.isNull())
+        query.bind(1, value.toStdString());
+    query.executeStep();
+    return query.getColumn(0).getInt();
+}
+
+int storedCountNamed(const QString &path, const QString &name)
+{
+    return storedCount(path, QStringLiteral(" WHERE Name = ?"), name);
+}
+
+void verifyLimitMessage(const std::vector<MessageBoxRequest> &messages)
+{
+    QCOMPARE(messages.size(), std::size_t(1));
+    QCOMPARE(messages.front().text, kLimitMessage);
+    QCOMPARE(messages.front().caption, QStringLiteral("Vialdex"));
+    QCOMPARE(messages.front().buttons, MessageButtons::Ok);
+    QCOMPARE(messages.front().icon, MessageIcon::Information);
+}
+
+} // namespace
+
+class TestEditingLimit : public QObject {
+    Q_OBJECT
+
+    // Built once: a million records with only a name, and one more.
+    QTemporaryDir m_fixtures;
+    QString m_million;
+    QString m_millionAndOne;
+    ScriptedPlatform m_platform;
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<Form1> m_form;
+
+    // The window on a copy of the fixture, its start-up messages forgotten.
+    Form1 *openCopy(const QString &fixture)
+    {
+        if (!QFile::copy(fixture, m_folder->databasePath()))
+            return nullptr;
+        m_form = openForm(*m_folder, m_platform);
+        m_platform.clear();
+        return m_form.get();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_million = m_fixtures.filePath(QStringLiteral("million.mdb"));
+        m_millionAndOne = m_fixtures.filePath(QStringLiteral("million-and-one.mdb"));
+        createDatabaseFile(m_million, kMaxRecords,
+                           [](qint64 i) { return record(QStringLiteral("R%1").arg(i + 1)); });
+        QVERIFY(QFile::copy(m_million, m_millionAndOne));
+        RecordSet more(m_millionAndOne);
+        more.AddNew();
+        more.setValue(Column::Name, QStringLiteral("ONE TOO MANY"));
+        more.Update();
+        QCOMPARE(more.RecordCount(), kMaxRecords + 1);
+    }
+
+    void init()
+    {
+        m_folder = std::make_unique<ProgramFolder>();
+        m_platform.clear();
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        m_folder.reset();
+    }
+
+    void saveAtTheLimit_data()
+    {
+        QTest::addColumn<bool>("overLimit"); // 1,000,001 records rather than 1,000,000
+        QTest::addColumn<QString>("command");
+        QTest::newRow("1,000,000: new record stored") << false << "mnuNew";
+        QTest::newRow("1,000,000: edit stored") << false << "mnuEdit";
+        QTest::newRow("1,000,001: new record refused") << true << "mnuNew";
+        QTest::newRow("1,000,001: edit refused") << true << "mnuEdit";
+    }
+
+    void saveAtTheLimit()
+    {
+        QFETCH(bool, overLimit);
+        QFETCH(QString, command);
+        const int count = overLimit ? kMaxRecords + 1 : kMaxRecords;
+        Form1 *form = openCopy(overLimit ? m_millionAndOne : m_million);
+        QVERIFY(form);
+
+        control<QAction>(*form, command)->trigger();
+        setBoxText(form->ui.nametxt, QString());
+        QTest::keyClicks(form->ui.nametxt, kTypedName);
+        form->ui.mnuUpdate->trigger();
+
+        if (overLimit)
+            verifyLimitMessage(m_platform.messages);
+        else
+            QVERIFY(m_platform.messages.empty());
+        QVERIFY(!form->ui.Label10->isHidden());
+        QVERIFY(!form->ui.mnuUpdate->isEnabled());
+
+        // Edit opened the first record, R1.
+        const bool stored = !overLimit;
+        const bool added = stored && command == QLatin1String("mnuNew");
+        const bool renamed = stored && command == QLatin1String("mnuEdit");
+        m_form.reset();
+        QCOMPARE(storedCount(m_folder->databasePath()), count + (added ? 1 : 0));
+        QCOMPARE(storedCountNamed(m_folder->databasePath(), kTypedName), stored ? 1 : 0);
+        QCOMPARE(storedCountNamed(m_folder->databasePath(), QStringLiteral("R1")), renamed ? 0 : 1);
+    }
+
+    // The user picks a file first and then learns that it is not taken.
+    void pictureChoiceOverTheLimitIsNotTaken()
+    {
+        Form1 *form = openCopy(m_millionAndOne);
+        QVERIFY(form);
+        m_folder->writePicture(QStringLiteral("Structures/red.gif"), Qt::red);
+        form->ui.mnuEdit->trigger();
+        m_platform.answerFileDialog(m_folder->filePath(QStringLiteral("Structures/red.gif")));
+
+        form->ui.browsebtn->click();
+
+        QCOMPARE(m_platform.openDialogs.size(), std::size_t(1));
+        verifyLimitMessage(m_platform.messages);
+        QVERIFY(form->ui.Text8->text().isEmpty());
+        QVERIFY(form->ui.chemstrimagebox->pixmap().isNull());
+    }
+};
+
+QTEST_MAIN(TestEditingLimit)
+#include "test_editing_limit.moc"
