@@ -3,6 +3,8 @@
 #include "RealisticRecords.h"
 #include "ScriptedPlatform.h"
 #include "Timing.h"
+#include "editing/NewEdit.h"
+#include "editing/SaveDelete.h"
 #include "navigation/Navigation.h"
 #include "records/Form1.h"
 #include "records/TextBoxes.h"
@@ -75,12 +77,48 @@ void measureSorts(Form1 &form, const std::function<void(const QString &, double)
     report(QStringLiteral("window: Sort Z-A"), medianMs(5, [&](int) { sortZtoA(form); }));
 }
 
+// The records name pictures compound_0.gif to compound_99.gif; the sample's
+// pictures stand in for them, so that each refresh loads a real GIF.
+void layOutPictures(const QString &folder)
+{
+    const QDir structures(folder + QStringLiteral("/Structures"));
+    structures.mkpath(QStringLiteral("."));
+    const QFileInfoList samples = QDir(QStringLiteral(VIALDEX_STRUCTURES_DIR))
+                                      .entryInfoList({QStringLiteral("*.gif")}, QDir::Files, QDir::Name);
+    for (int i = 0; i < 100 && !samples.isEmpty(); ++i) {
+        const QString target = structures.filePath(QStringLiteral("compound_%1.gif").arg(i));
+        if (!QFile::exists(target))
+            QFile::copy(samples.at(i % samples.size()).filePath(), target);
+    }
+}
+
+// New, Edit and Delete as the user runs them, each with the Update that
+// stores it and the display refresh that follows.
+void measureEditing(Form1 &form, ScriptedPlatform &platform, qint64 size,
+                    const std::function<void(const QString &, double)> &report)
+{
+    qint64 next = size;
+    report(QStringLiteral("window: New + Update"), medianMs(30, [&](int) {
+        newRecord(form);
+        form.ui.nametxt->setPlainText(realisticRecord(next++)[Column::Name]);
+        updateRecord(form);
+    }));
+    report(QStringLiteral("window: Edit + Update"), medianMs(30, [&](int i) {
+        editRecord(form);
+        form.ui.puritytxt->setPlainText(QStringLiteral("≥ 98.%1 %").arg(i));
+        updateRecord(form);
+    }, [&](int) { nextRecord(form); }));
+    report(QStringLiteral("window: Delete"), medianMs(30, [&](int) { deleteRecord(form); },
+                                                      [&](int) { platform.answerMessage(MessageResult::Yes); }));
+    platform.clear();
+}
+
 } // namespace
 
 void measureWindow(const QString &file, qint64 size, const std::function<void(const QString &, double)> &report)
 {
     const QString folder = QFileInfo(file).absolutePath();
-    QDir(folder).mkpath(QStringLiteral("Structures"));
+    layOutPictures(folder);
     ScriptedPlatform platform;
     std::unique_ptr<Form1> form;
     report(QStringLiteral("window: start-up to the first record on screen"),
@@ -88,6 +126,7 @@ void measureWindow(const QString &file, qint64 size, const std::function<void(co
     measureNavigation(*form, report);
     measureSearch(*form, size, report);
     measureSorts(*form, report);
+    measureEditing(*form, platform, size, report);
 }
 
 } // namespace vialdex::bench
