@@ -129,6 +129,26 @@ private slots:
                  QStringLiteral("ACETONE"));
     }
 
+    void fileHeldByAnotherProcessIsNamedAsSuch()
+    {
+        makeNames({QStringLiteral("ACETONE")});
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), m_path});
+        QVERIFY(holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        try {
+            RecordSet set(m_path);
+            QFAIL("the file held by another process was opened");
+        } catch (const DatabaseOpenError &e) {
+            QCOMPARE(e.reason(), DatabaseOpenError::Reason::InUse);
+            QVERIFY(e.message().contains(QFileInfo(m_path).absoluteFilePath()));
+        }
+        holder.closeWriteChannel(); // the holder ends when its input closes
+        QVERIFY(holder.waitForFinished(30000));
+        RecordSet set(m_path);
+        QCOMPARE(set.RecordCount(), 1);
+    }
+
     void closeReleasesTheFileAsOneCompleteFile()
     {
         makeNames({QStringLiteral("A")});
@@ -553,11 +573,27 @@ static int writeForever(const QString &path)
     }
 }
 
+// With --hold <file>, the program holds the file open until its input ends.
+static int holdUntilInputEnds(const QString &path)
+{
+    RecordSet set(path);
+    QFile output;
+    output.open(stdout, QIODevice::WriteOnly);
+    output.write("held\n");
+    output.flush();
+    QFile input;
+    input.open(stdin, QIODevice::ReadOnly);
+    input.readAll();
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--write-forever")
         return writeForever(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && QByteArray(argv[1]) == "--hold")
+        return holdUntilInputEnds(QString::fromLocal8Bit(argv[2]));
     TestRecordSet test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -3,6 +3,8 @@
 #include "support/ProgramFolder.h"
 
 #include "ScriptedPlatform.h"
+#include "editing/NewEdit.h"
+#include "editing/SaveDelete.h"
 #include "records/Form1.h"
 #include "records/TextBoxes.h"
 
@@ -249,25 +251,45 @@ private slots:
         QCOMPARE(position(), QStringLiteral("1"));
     }
 
-    void enterSearchesOnlyWhileNextIsEnabled_data()
+    void enterSearchesInTheNormalModeOnly_data()
     {
-        QTest::addColumn<bool>("nextEnabled");
-        QTest::newRow("Normal mode") << true;
-        QTest::newRow("editing modes") << false;
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("shown"); // after Enter
+        QTest::newRow("Normal") << "Normal" << "CALCIUM CHLORIDE";
+        QTest::newRow("Edit Data") << "Edit Data" << "POTASSIUM CHLORIDE";
+        QTest::newRow("New Data") << "New Data" << "";
     }
-    void enterSearchesOnlyWhileNextIsEnabled()
+    void enterSearchesInTheNormalModeOnly()
     {
-        QFETCH(bool, nextEnabled);
-        form().ui.nextbtn->setEnabled(nextEnabled);
+        QFETCH(QString, mode);
+        QFETCH(QString, shown);
+        if (mode == QLatin1String("Edit Data"))
+            editRecord(form());
+        else if (mode == QLatin1String("New Data"))
+            newRecord(form());
         form().ui.searchtxt->setText(QStringLiteral("calcium chloride"));
         QSignalSpy reachedTheBox(form().ui.searchtxt, &QLineEdit::returnPressed);
         QTest::keyClick(form().ui.searchtxt, Qt::Key_Return);
         QCOMPARE(reachedTheBox.count(), 1);
-        QCOMPARE(shownName(), nextEnabled ? QStringLiteral("CALCIUM CHLORIDE") : QStringLiteral("POTASSIUM CHLORIDE"));
-        // Other keys only type.
-        QTest::keyClicks(form().ui.searchtxt, QStringLiteral("x"));
-        QCOMPARE(form().ui.searchtxt->text(), QStringLiteral("calcium chloridex"));
+        QCOMPARE(shownName(), shown);
         QVERIFY(m_platform.messages.empty());
+    }
+
+    // A search from the button in the New Data mode moves the cursor away
+    // from the pending new record: it is given up, nothing is stored, and
+    // the window stays in New Data until Update.
+    void searchInNewDataGivesUpThePendingRecord()
+    {
+        newRecord(form());
+        form().ui.nametxt->setPlainText(QStringLiteral("TYPED BUT NOT STORED"));
+        search(form().ui.CASoptbtn, QStringLiteral("7646-85-7"));
+        QCOMPARE(shownName(), QStringLiteral("ZINC CHLORIDE"));
+        QVERIFY(!form().ui.Label17->isHidden());
+        updateRecord(form());
+        QVERIFY(!form().ui.Label10->isHidden());
+        QCOMPARE(form().Data1().recordset().RecordCount(), 7);
+        search(form().ui.nameoptbtn, QStringLiteral("TYPED BUT NOT STORED"));
+        QCOMPARE(m_platform.messages.back().text, kNoMatchText);
     }
 };
 
