@@ -1,10 +1,10 @@
 // Editing at the record limit: a table of a million records still takes a
 // new record; from one more on, every save and every picture choice is
 // refused with the limit message and nothing reaches the file.
+#include "support/LimitFixtures.h"
 #include "support/ProgramFolder.h"
 
 #include "ChameleonButton.h"
-#include "DatabaseBuilder.h"
 #include "ScriptedPlatform.h"
 #include "records/Form1.h"
 #include "records/RecordLimit.h"
@@ -54,9 +54,7 @@ class TestEditingLimit : public QObject {
     Q_OBJECT
 
     // Built once: a million records with only a name, and one more.
-    QTemporaryDir m_fixtures;
-    QString m_million;
-    QString m_millionAndOne;
+    LimitFixtures m_fixtures;
     ScriptedPlatform m_platform;
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<Form1> m_form;
@@ -72,20 +70,6 @@ class TestEditingLimit : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_million = m_fixtures.filePath(QStringLiteral("million.mdb"));
-        m_millionAndOne = m_fixtures.filePath(QStringLiteral("million-and-one.mdb"));
-        createDatabaseFile(m_million, kMaxRecords,
-                           [](qint64 i) { return record(QStringLiteral("R%1").arg(i + 1)); });
-        QVERIFY(QFile::copy(m_million, m_millionAndOne));
-        RecordSet more(m_millionAndOne);
-        more.AddNew();
-        more.setValue(Column::Name, QStringLiteral("ONE TOO MANY"));
-        more.Update();
-        QCOMPARE(more.RecordCount(), kMaxRecords + 1);
-    }
-
     void init()
     {
         m_folder = std::make_unique<ProgramFolder>();
@@ -112,7 +96,7 @@ private slots:
         QFETCH(bool, overLimit);
         QFETCH(QString, command);
         const int count = overLimit ? kMaxRecords + 1 : kMaxRecords;
-        Form1 *form = openCopy(overLimit ? m_millionAndOne : m_million);
+        Form1 *form = openCopy(overLimit ? m_fixtures.millionAndOne() : m_fixtures.million());
         QVERIFY(form);
 
         control<QAction>(*form, command)->trigger();
@@ -140,7 +124,7 @@ private slots:
     // The user picks a file first and then learns that it is not taken.
     void pictureChoiceOverTheLimitIsNotTaken()
     {
-        Form1 *form = openCopy(m_millionAndOne);
+        Form1 *form = openCopy(m_fixtures.millionAndOne());
         QVERIFY(form);
         m_folder->writePicture(QStringLiteral("Structures/red.gif"), Qt::red);
         form->ui.mnuEdit->trigger();

@@ -1,8 +1,8 @@
 // The record limit: a million records work as any other number; one more,
 // and every command that checks the limit says so and leaves the cursor.
+#include "support/LimitFixtures.h"
 #include "support/ProgramFolder.h"
 
-#include "DatabaseBuilder.h"
 #include "ScriptedPlatform.h"
 #include "navigation/Navigation.h"
 #include "records/Form1.h"
@@ -38,9 +38,7 @@ class TestRecordLimit : public QObject {
     Q_OBJECT
 
     // Built once: a million records with only a name, and one more.
-    QTemporaryDir m_fixtures;
-    QString m_million;
-    QString m_millionAndOne;
+    LimitFixtures m_fixtures;
     ScriptedPlatform m_platform;
 
     std::unique_ptr<Form1> openCopy(const ProgramFolder &folder, const QString &fixture)
@@ -51,26 +49,12 @@ class TestRecordLimit : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_million = m_fixtures.filePath(QStringLiteral("million.mdb"));
-        m_millionAndOne = m_fixtures.filePath(QStringLiteral("million-and-one.mdb"));
-        createDatabaseFile(m_million, kMaxRecords,
-                           [](qint64 i) { return record(QStringLiteral("R%1").arg(i + 1)); });
-        QVERIFY(QFile::copy(m_million, m_millionAndOne));
-        RecordSet more(m_millionAndOne);
-        more.AddNew();
-        more.setValue(Column::Name, QStringLiteral("ONE TOO MANY"));
-        more.Update();
-        QCOMPARE(more.RecordCount(), kMaxRecords + 1);
-    }
-
     void init() { m_platform.clear(); }
 
     // The limit is the window's check: the record set itself works on.
     void recordSetCountsPastTheLimit()
     {
-        RecordSet set(m_millionAndOne, RecordSource::AtoZ);
+        RecordSet set(m_fixtures.millionAndOne(), RecordSource::AtoZ);
         QCOMPARE(set.RecordCount(), kMaxRecords + 1);
         set.MoveLast();
         QCOMPARE(set.AbsolutePosition(), kMaxRecords);
@@ -81,7 +65,7 @@ private slots:
     void millionRecordsSearchAndSort()
     {
         ProgramFolder folder;
-        auto form = openCopy(folder, m_million);
+        auto form = openCopy(folder, m_fixtures.million());
         QVERIFY(form);
         form->ui.searchtxt->setText(QStringLiteral("r999999"));
         searchRecords(*form);
@@ -96,7 +80,7 @@ private slots:
     void millionRecordsStillWork()
     {
         ProgramFolder folder;
-        auto form = openCopy(folder, m_million);
+        auto form = openCopy(folder, m_fixtures.million());
         QVERIFY(form);
         QVERIFY(m_platform.messages.empty());
         QVERIFY(checkRecordLimit(*form));
@@ -116,7 +100,7 @@ private slots:
     void oneRecordTooMany()
     {
         ProgramFolder folder;
-        auto form = openCopy(folder, m_millionAndOne);
+        auto form = openCopy(folder, m_fixtures.millionAndOne());
         QVERIFY(form);
         QCOMPARE(m_platform.messages.size(), std::size_t(1));
         verifyLimitMessage(m_platform.messages.front());
