@@ -97,6 +97,10 @@ void layOutPictures(const QString &folder)
 void measureEditing(Form1 &form, ScriptedPlatform &platform, qint64 size,
                     const std::function<void(const QString &, double)> &report)
 {
+    // Deletes first: at a million records the adds would otherwise pass the
+    // record limit, where a save is refused.
+    report(QStringLiteral("window: Delete"), medianMs(30, [&](int) { deleteRecord(form); },
+                                                      [&](int) { platform.answerMessage(MessageResult::Yes); }));
     qint64 next = size;
     report(QStringLiteral("window: New + Update"), medianMs(30, [&](int) {
         newRecord(form);
@@ -108,8 +112,6 @@ void measureEditing(Form1 &form, ScriptedPlatform &platform, qint64 size,
         form.ui.puritytxt->setPlainText(QStringLiteral("≥ 98.%1 %").arg(i));
         updateRecord(form);
     }, [&](int) { nextRecord(form); }));
-    report(QStringLiteral("window: Delete"), medianMs(30, [&](int) { deleteRecord(form); },
-                                                      [&](int) { platform.answerMessage(MessageResult::Yes); }));
     platform.clear();
 }
 

@@ -148,6 +148,9 @@ void measureChanges(const QString &file, qint64 size)
     // Each run deletes another record: distinct numbers spread over the table.
     row(QStringLiteral("Delete, stored durably"), medianMs(30, [&](int) { set.Delete(); },
                                                             [&](int i) { jumpToRecord(set, i * (size / 31)); }));
+    set.Refresh(QString::fromLatin1(RecordSource::AtoZ));
+    row(QStringLiteral("Delete in the order A to Z, stored durably"),
+        medianMs(30, [&](int) { set.Delete(); }, [&](int i) { jumpToRecord(set, i * (size / 31) + 1); }));
 }
 
 int measure(qint64 size, const QString &file)

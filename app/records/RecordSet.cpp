@@ -285,10 +285,10 @@ void RecordSet::Refresh(const QString &recordSource)
     m_mode = EditMode::None;
     m_noMatch = false;
     loadOrder();
-    if (m_order.empty())
+    if (m_order.count() == 0)
         goTo(Place::BeforeFirst);
     else
-        goTo(Place::OnRecord, 0);
+        goTo(Place::OnRecord, m_order.slotAt(0));
 }
 
 // Reads the row ids in the order of the record source. The key table is read
@@ -302,29 +302,13 @@ void RecordSet::loadOrder()
             query = "SELECT Row FROM DATA1_FIND ORDER BY Name, Row";
         else if (m_source == QLatin1String(RecordSource::ZtoA))
             query = "SELECT Row FROM DATA1_FIND ORDER BY Name DESC, Row";
-        m_order = rowIds(db(), query);
+        m_order.assign(rowIds(db(), query));
     } catch (const SQLite::Exception &e) {
         throw RecordSetError(QString::fromUtf8(e.what()));
     }
-    if (inTableOrder())
-        m_positions.clear();
-    else
-        m_positions.rebuild(m_order);
 }
 
 bool RecordSet::inTableOrder() const { return m_source == QLatin1String(RecordSource::Table); }
-
-// The table order is sorted by row id and is searched directly; the orders by
-// name keep an inverse, so that a find can tell which of its matches is first.
-std::optional<std::size_t> RecordSet::positionOf(qint64 row) const
-{
-    if (!inTableOrder())
-        return m_positions.find(row);
-    const auto it = std::lower_bound(m_order.begin(), m_order.end(), row);
-    if (it == m_order.end() || *it != row)
-        return std::nullopt;
-    return static_cast<std::size_t>(it - m_order.begin());
-}
 
 void RecordSet::Close()
 {
@@ -332,7 +316,6 @@ void RecordSet::Close()
     m_writeKeys.reset();
     m_db.reset();
     m_order.clear();
-    m_positions.clear();
     m_mode = EditMode::None;
     m_place = Place::BeforeFirst;
 }
@@ -340,7 +323,7 @@ void RecordSet::Close()
 int RecordSet::RecordCount() const
 {
     requireOpen();
-    return static_cast<int>(m_order.size());
+    return static_cast<int>(m_order.count());
 }
 
 int RecordSet::AbsolutePosition() const
@@ -348,37 +331,37 @@ int RecordSet::AbsolutePosition() const
     requireOpen();
     if (m_place != Place::OnRecord || m_mode == EditMode::Adding)
         return -1;
-    return static_cast<int>(m_pos);
+    return static_cast<int>(m_order.position(m_slot));
 }
 
 bool RecordSet::Eof() const
 {
     requireOpen();
-    return m_order.empty() || m_place == Place::AfterLast;
+    return m_order.count() == 0 || m_place == Place::AfterLast;
 }
 
 bool RecordSet::Bof() const
 {
     requireOpen();
-    return m_order.empty() || m_place == Place::BeforeFirst;
+    return m_order.count() == 0 || m_place == Place::BeforeFirst;
 }
 
 void RecordSet::MoveFirst()
 {
     requireOpen();
     dropPendingChange();
-    if (m_order.empty())
+    if (m_order.count() == 0)
         throw RecordSetError(QStringLiteral("No current record."));
-    goTo(Place::OnRecord, 0);
+    goTo(Place::OnRecord, m_order.slotAt(0));
 }
 
 void RecordSet::MoveLast()
 {
     requireOpen();
     dropPendingChange();
-    if (m_order.empty())
+    if (m_order.count() == 0)
         throw RecordSetError(QStringLiteral("No current record."));
-    goTo(Place::OnRecord, m_order.size() - 1);
+    goTo(Place::OnRecord, m_order.slotAt(m_order.count() - 1));
 }
 
 void RecordSet::MoveNext()
@@ -387,17 +370,15 @@ void RecordSet::MoveNext()
     dropPendingChange();
     if (Eof())
         throw RecordSetError(QStringLiteral("No current record."));
-    std::size_t next = 0;
-    switch (m_place) {
-    case Place::OnRecord: next = m_pos + 1; break;
-    case Place::Deleted: next = m_pos; break; // the slot now holds the following record
-    case Place::BeforeFirst: next = 0; break;
-    case Place::AfterLast: break;
-    }
-    if (next >= m_order.size())
+    std::size_t next = 0; // from before the first record
+    if (m_place == Place::OnRecord)
+        next = m_order.position(m_slot) + 1;
+    else if (m_place == Place::Deleted)
+        next = m_order.position(m_slot); // the record that followed the deleted one
+    if (next >= m_order.count())
         goTo(Place::AfterLast);
     else
-        goTo(Place::OnRecord, next);
+        goTo(Place::OnRecord, m_order.slotAt(next));
 }
 
 void RecordSet::MovePrevious()
@@ -406,18 +387,17 @@ void RecordSet::MovePrevious()
     dropPendingChange();
     if (Bof())
         throw RecordSetError(QStringLiteral("No current record."));
-    if (m_place == Place::AfterLast)
-        goTo(Place::OnRecord, m_order.size() - 1);
-    else if (m_pos == 0)
+    const std::size_t here = m_place == Place::AfterLast ? m_order.count() : m_order.position(m_slot);
+    if (here == 0)
         goTo(Place::BeforeFirst);
     else
-        goTo(Place::OnRecord, m_pos - 1);
+        goTo(Place::OnRecord, m_order.slotAt(here - 1));
 }
 
-void RecordSet::goTo(Place place, std::size_t pos)
+void RecordSet::goTo(Place place, std::size_t slot)
 {
     m_place = place;
-    m_pos = pos;
+    m_slot = slot;
     loadCurrent();
     notifyReposition();
 }
@@ -429,7 +409,7 @@ void RecordSet::loadCurrent()
         return;
     try {
         m_readRecord->reset();
-        m_readRecord->bind(1, static_cast<std::int64_t>(m_order[m_pos]));
+        m_readRecord->bind(1, static_cast<std::int64_t>(m_order.row(m_slot)));
         if (!m_readRecord->executeStep())
             throw RecordSetError(QStringLiteral("The current record no longer exists."));
         for (std::size_t i = 0; i < kColumnCount; ++i)
@@ -462,19 +442,20 @@ void RecordSet::FindFirst(Column column, const QString &text)
         throw RecordSetError(QStringLiteral("The column %1 cannot be searched.")
                                  .arg(QString::fromLatin1(columnName(column))));
     dropPendingChange();
-    const bool tableOrder = inTableOrder();
-    // Column names come from the program's own table, never from input.
+    // Column names come from the program's own table, never from input. In
+    // table order the lowest row id comes first (SQLite numbers new rows
+    // upwards), so one match is enough there.
     const QString query = QStringLiteral("SELECT Row FROM DATA1_FIND WHERE %1 = ?%2")
                               .arg(QString::fromLatin1(columnName(column)),
-                                   tableOrder ? QStringLiteral(" ORDER BY Row LIMIT 1") : QString());
+                                   inTableOrder() ? QStringLiteral(" ORDER BY Row LIMIT 1") : QString());
     std::optional<std::size_t> first;
     try {
         SQLite::Statement find(db(), utf8(query));
         find.bind(1, utf8(textKey(text)));
         while (find.executeStep()) {
-            const auto pos = positionOf(find.getColumn(0).getInt64());
-            if (pos && (!first || *pos < *first))
-                first = pos;
+            const auto slot = m_order.slotOf(find.getColumn(0).getInt64());
+            if (slot && (!first || *slot < *first))
+                first = slot;
         }
     } catch (const SQLite::Exception &e) {
         throw RecordSetError(QString::fromUtf8(e.what()));
@@ -550,7 +531,7 @@ void RecordSet::Update()
         throw RecordSetError(QString::fromUtf8(e.what()));
     }
     if (m_mode == EditMode::Adding) {
-        appendToOrder(newRow); // a new record joins the end of the present order
+        m_order.append(newRow); // a new record joins the end of the present order
     } else {
         m_current = m_pending;
     }
@@ -578,7 +559,7 @@ qint64 RecordSet::storeNewRecord()
 // (a number, a NULL) stays exactly as it was unless the user changed it.
 void RecordSet::storeEditedRecord()
 {
-    const qint64 row = m_order[m_pos];
+    const qint64 row = m_order.row(m_slot);
     QStringList assignments;
     std::vector<Column> changed;
     for (Column c : kAllColumns) {
@@ -600,32 +581,12 @@ void RecordSet::storeEditedRecord()
     writeKeys(row, m_pending);
 }
 
-void RecordSet::appendToOrder(qint64 row)
-{
-    m_order.push_back(row);
-    if (!inTableOrder())
-        m_positions.set(row, m_order.size() - 1);
-    else if (m_order.size() > 1 && m_order[m_order.size() - 2] > row)
-        std::sort(m_order.begin(), m_order.end()); // only a hand-edited file gives a lower row id
-}
-
-void RecordSet::removeFromOrder(std::size_t pos)
-{
-    const qint64 row = m_order[pos];
-    m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(pos));
-    if (inTableOrder())
-        return;
-    m_positions.erase(row);
-    for (std::size_t i = pos; i < m_order.size(); ++i)
-        m_positions.set(m_order[i], i);
-}
-
 void RecordSet::Delete()
 {
     requireOpen();
     if (m_place != Place::OnRecord || m_mode == EditMode::Adding)
         throw RecordSetError(QStringLiteral("No current record."));
-    const qint64 row = m_order[m_pos];
+    const qint64 row = m_order.row(m_slot);
     try {
         SQLite::Transaction transaction(*m_db);
         SQLite::Statement remove(*m_db, "DELETE FROM DATA1 WHERE rowid = ?");
@@ -637,8 +598,8 @@ void RecordSet::Delete()
     }
     m_mode = EditMode::None;
     m_pending = ChemicalRecord{};
-    removeFromOrder(m_pos);
-    goTo(Place::Deleted, m_pos);
+    m_order.remove(m_slot);
+    goTo(Place::Deleted, m_slot);
 }
 
 void RecordSet::Execute(const QString &statement)
@@ -654,7 +615,6 @@ void RecordSet::Execute(const QString &statement)
         throw RecordSetError(QString::fromUtf8(e.what()));
     }
     m_order.clear();
-    m_positions.clear();
     m_mode = EditMode::None;
     goTo(Place::BeforeFirst);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ChemicalRecord.h"
-#include "PositionIndex.h"
+#include "RecordOrder.h"
 
 #include <QString>
 
@@ -49,9 +49,9 @@ inline constexpr char kDeleteAllStatement[] = "delete * from DATA1 ";
 
 // The records of DATA1 in one order, with a cursor, held for exclusive use.
 //
-// The order is kept in memory as the list of the records' row ids, so moves
-// and positions cost the same at any table size; only opening and re-ordering
-// read the whole list. Finds and orders use the key table DATA1_FIND, which
+// The order is kept in memory as the records' row ids (see RecordOrder), so
+// moves, positions, finds and changes cost about the same at any table size;
+// only opening and re-ordering read the whole list. Finds and orders use the key table DATA1_FIND, which
 // holds the comparison key (see textKey) of each searchable column, indexed.
 // Triggers of plain SQL keep it in step with DATA1 when other tools change the
 // table; keys they leave stale are recomputed when the file is next opened.
@@ -121,15 +121,12 @@ private:
     void buildKeyTable();
     void loadOrder();
     bool inTableOrder() const;
-    std::optional<std::size_t> positionOf(qint64 row) const;
-    void goTo(Place place, std::size_t pos = 0);
+    void goTo(Place place, std::size_t slot = 0);
     void dropPendingChange();
     void loadCurrent();
     void writeKeys(qint64 row, const ChemicalRecord &record);
     qint64 storeNewRecord();
     void storeEditedRecord();
-    void appendToOrder(qint64 row);
-    void removeFromOrder(std::size_t pos);
     void requireOpen() const;
     void notifyReposition();
 
@@ -139,10 +136,9 @@ private:
     std::unique_ptr<SQLite::Statement> m_readRecord;
     std::unique_ptr<SQLite::Statement> m_writeKeys;
 
-    std::vector<qint64> m_order;                 // row ids in the present order
-    PositionIndex m_positions;                   // inverse of m_order, for the orders by name
+    RecordOrder m_order;
     Place m_place = Place::BeforeFirst;
-    std::size_t m_pos = 0;
+    std::size_t m_slot = 0; // of the current record, or of the deleted one
     ChemicalRecord m_current;
     EditMode m_mode = EditMode::None;
     ChemicalRecord m_pending;
