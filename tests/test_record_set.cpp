@@ -532,8 +532,9 @@ private slots:
         makeNames({QStringLiteral("SEED")});
         QProcess writer;
         writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--write-forever"), m_path});
-        QVERIFY(writer.waitForStarted());
-        QTest::qWait(700);
+        // Killed while it stores, once it has stored a good many records.
+        QVERIFY(writer.waitForReadyRead(60000));
+        QTest::qWait(50);
         writer.kill();
         writer.waitForFinished();
 
@@ -553,7 +554,13 @@ private slots:
 static int writeForever(const QString &path)
 {
     RecordSet set(path);
+    QFile output;
+    output.open(stdout, QIODevice::WriteOnly);
     for (int i = 0;; ++i) {
+        if (i == 50) {
+            output.write("storing\n");
+            output.flush();
+        }
         const QString text = QStringLiteral("R%1").arg(i);
         set.AddNew();
         for (Column c : kAllColumns)
