@@ -497,6 +497,25 @@ private slots:
         QVERIFY(sameRecords(storedAfterClosing(), expected));
     }
 
+    // Values stored by other tools in a form that a box shows differently
+    // (CR LF in a several-line box) are stored back unchanged when the user
+    // leaves them alone; what the user changes is stored as typed.
+    void untouchedFieldsAreStoredBackExactly()
+    {
+        std::vector<ChemicalRecord> before = numberedRecords(2);
+        before[0][Column::SpecialNote] = QStringLiteral("Keep cool.\r\nKeep dry.");
+        before[0][Column::STP] = QString(300, QLatin1Char('x'));
+        Form1 &form = openOn(before);
+
+        form.ui.mnuEdit->trigger();
+        retype(form.ui.mfortxt, QStringLiteral("H2O"));
+        form.ui.mnuUpdate->trigger();
+
+        std::vector<ChemicalRecord> expected = before;
+        expected[0][Column::MolFormula] = QStringLiteral("H2O");
+        QVERIFY(sameRecords(storedAfterClosing(), expected));
+    }
+
     void recordWithoutNameIsGivenUp_data()
     {
         QTest::addColumn<QString>("command");

@@ -143,6 +143,7 @@ private slots:
             << true << QByteArray(" /home/a b, c/BackupVialdex \r\n/second/line\r\n") << "Vialdex" << " /home/a b, c/BackupVialdex ";
         QTest::newRow("line without a line break") << true << QByteArray("/data/BackupVialdex") << "Vialdex" << "/data/BackupVialdex";
         QTest::newRow("not ASCII") << true << QByteArray("/home/j\xc3\xb6rg/BackupVialdex\r\n") << "Vialdex" << QString::fromUtf8("/home/j\xc3\xb6rg/BackupVialdex");
+        QTest::newRow("empty file") << true << QByteArray() << "Vialdex" << QString();
     }
 
     void backupFolderSetting()

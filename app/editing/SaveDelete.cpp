@@ -4,6 +4,7 @@
 #include "WindowModes.h"
 
 #include "navigation/Navigation.h"
+#include "records/Captions.h"
 #include "records/DisplayRefresh.h"
 #include "records/Form1.h"
 #include "records/RecordLimit.h"
@@ -35,11 +36,13 @@ const MessageBoxRequest kDeletedMessage{QStringLiteral("Your selected record has
                                         QStringLiteral("Record Delete Message"), MessageButtons::Ok,
                                         MessageIcon::Information};
 
-// A store or delete that the database refused: said plainly, with its reason.
+// A store or delete that the database refused (disk full, file not
+// writable) is told, with its reason, rather than passed over: the user must
+// know that the record was not stored or not deleted.
 void reportFailure(Form1 &form, const QString &what, const std::exception &e)
 {
     form.platform().showMessage(&form, {what + QStringLiteral("\n\n") + QString::fromUtf8(e.what()),
-                                        QStringLiteral("Vialdex"), MessageButtons::Ok, MessageIcon::Critical});
+                                        kVialdexCaption, MessageButtons::Ok, MessageIcon::Critical});
 }
 
 // What the user typed into the link-host boxes becomes the record's links.

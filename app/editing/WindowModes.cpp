@@ -1,5 +1,6 @@
 #include "WindowModes.h"
 
+#include "records/Captions.h"
 #include "records/Form1.h"
 #include "records/TextBoxes.h"
 
@@ -134,7 +135,7 @@ void setNewDataMode(Form1 &form)
     form.ui.Text2->clear();
     form.ui.searchtxt->clear();
     applyAvailability(form, &AvailabilityRow::newData);
-    form.setWindowTitle(QStringLiteral("Vialdex"));
+    form.setWindowTitle(kVialdexCaption);
 }
 
 } // namespace vialdex

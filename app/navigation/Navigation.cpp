@@ -1,5 +1,6 @@
 #include "Navigation.h"
 
+#include "records/Captions.h"
 #include "records/DisplayRefresh.h"
 #include "records/Form1.h"
 #include "records/RecordLimit.h"
@@ -16,7 +17,6 @@ namespace {
 
 enum class Move { First, Last, Next, Previous };
 
-const QString kCaption = QStringLiteral("Vialdex");
 const QString kFirstRecordCaption = QStringLiteral("Vialdex - First Record");
 const QString kLastRecordCaption = QStringLiteral("Vialdex - Last Record");
 
@@ -97,7 +97,7 @@ void goByOne(Form1 &form, Move move)
 {
     refreshPositionLabel(form);
     skipOnFailure([&form, move] { moveByOne(form, move); });
-    form.setWindowTitle(kCaption);
+    form.setWindowTitle(kVialdexCaption);
     refreshStructurePicture(form);
     refreshLinkHosts(form);
     skipOnFailure([&form, move] {

@@ -47,11 +47,20 @@ void DataBinding::refreshPositionLabel()
     m_positionLabel->setText(QString::number(recordset().AbsolutePosition() + 1));
 }
 
+// Only the boxes whose text changed since the binding filled them are
+// written: a box may show a stored value in another form (a several-line box
+// turns CR LF into LF), and an untouched field must be stored back exactly
+// as it was.
 void DataBinding::writeBoxesToRecord()
 {
     RecordSet &records = recordset();
-    for (const BoundBox &bound : m_boxes)
-        records.setValue(bound.column, boxText(bound.box));
+    if (records.editMode() == RecordSet::EditMode::None)
+        throw RecordSetError(QStringLiteral("There is no record open for change."));
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+        const QString text = boxText(m_boxes[i].box);
+        if (text != m_shownTexts[i])
+            records.setValue(m_boxes[i].column, text);
+    }
 }
 
 void DataBinding::showCurrentRecord()
@@ -62,8 +71,10 @@ void DataBinding::showCurrentRecord()
 
 void DataBinding::fillBoxes(const ChemicalRecord *record)
 {
-    for (const BoundBox &bound : m_boxes)
-        setBoxText(bound.box, record ? (*record)[bound.column] : QString());
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+        setBoxText(m_boxes[i].box, record ? (*record)[m_boxes[i].column] : QString());
+        m_shownTexts[i] = boxText(m_boxes[i].box);
+    }
 }
 
 } // namespace vialdex

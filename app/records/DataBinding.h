@@ -57,8 +57,9 @@ public:
     // Sets the position label from the record set: the zero-based position
     // plus one, "0" when no record is current.
     void refreshPositionLabel();
-    // Copies the texts of the twenty bound boxes into the change that Edit or
-    // AddNew opened, for the Update that stores it.
+    // Copies the texts of the bound boxes that changed since they were
+    // filled into the change that Edit or AddNew opened, for the Update that
+    // stores it.
     void writeBoxesToRecord();
 
     const BoundBoxes &boundBoxes() const { return m_boxes; }
@@ -69,6 +70,7 @@ private:
     void fillBoxes(const ChemicalRecord *record);
 
     BoundBoxes m_boxes;
+    std::array<QString, kColumnCount> m_shownTexts; // what fillBoxes left in each box
     QLabel *m_positionLabel;
     QString m_databaseName;
     QString m_recordSource = QString::fromLatin1(RecordSource::Table);

@@ -1,5 +1,6 @@
 #include "DisplayRefresh.h"
 
+#include "Captions.h"
 #include "Form1.h"
 #include "SkipOnFailure.h"
 #include "TextBoxes.h"
@@ -46,8 +47,8 @@ QString linkHost(const QString &link)
 
 void refreshLinkHosts(Form1 &form)
 {
-    refreshLinkHost(form.ui.Link1txt->toPlainText(), form.ui.Text1, form.ui.mnuLink1, QStringLiteral("Add Link 1"));
-    refreshLinkHost(form.ui.Link2txt->toPlainText(), form.ui.Text2, form.ui.mnuLink2, QStringLiteral("Add Link 2"));
+    refreshLinkHost(form.ui.Link1txt->toPlainText(), form.ui.Text1, form.ui.mnuLink1, kNoLink1);
+    refreshLinkHost(form.ui.Link2txt->toPlainText(), form.ui.Text2, form.ui.mnuLink2, kNoLink2);
 }
 
 QString reRootedImagePath(const QString &image, const QString &programFolder)

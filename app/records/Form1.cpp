@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "Captions.h"
 #include "DisplayRefresh.h"
 #include "StartUp.h"
 #include "TextBoxes.h"
@@ -263,7 +264,7 @@ Form1::~Form1() = default;
 void Form1::buildWindow()
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Vialdex"));
+    setWindowTitle(kVialdexCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 

@@ -51,8 +51,6 @@ void PositionIndex::set(qint64 row, std::size_t pos)
 
 void PositionIndex::erase(qint64 row)
 {
-    if (m_count > 0)
-        --m_count;
     if (m_isSparse)
         m_sparse.erase(row);
     else if (row >= 0 && static_cast<std::size_t>(row) < m_dense.size())

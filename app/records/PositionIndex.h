@@ -28,7 +28,7 @@ private:
     std::vector<std::int32_t> m_dense; // -1 where a row id is not in the order
     std::unordered_map<qint64, std::size_t> m_sparse;
     bool m_isSparse = false;
-    std::size_t m_count = 0;
+    std::size_t m_count = 0; // places handed out, which bounds the dense array
 };
 
 } // namespace vialdex

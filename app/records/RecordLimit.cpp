@@ -1,5 +1,6 @@
 #include "RecordLimit.h"
 
+#include "Captions.h"
 #include "Form1.h"
 #include "Platform.h"
 #include "SkipOnFailure.h"
@@ -11,7 +12,7 @@ bool checkRecordLimit(Form1 &form)
     skipOnFailure([&form] {
         if (form.Data1().recordset().RecordCount() > kMaxRecords)
             form.platform().showMessage(&form, {QStringLiteral("Vialdex supports maximum 1 Million records."),
-                                                QStringLiteral("Vialdex"), MessageButtons::Ok,
+                                                kVialdexCaption, MessageButtons::Ok,
                                                 MessageIcon::Information});
     });
     // The count is read afresh: the check stores nothing.

@@ -282,7 +282,8 @@ void RecordSet::Refresh(const QString &recordSource)
         && recordSource != QLatin1String(RecordSource::ZtoA))
         throw RecordSetError(QStringLiteral("Unknown record source \"%1\".").arg(recordSource));
     m_source = recordSource;
-    m_mode = EditMode::None;
+    m_mode = EditMode::None; // re-opening gives up an open change
+    m_pending = ChemicalRecord{};
     m_noMatch = false;
     loadOrder();
     if (m_order.count() == 0)

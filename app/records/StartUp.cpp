@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "Captions.h"
 #include "DisplayRefresh.h"
 #include "Form1.h"
 #include "ProgramFiles.h"
@@ -26,7 +27,6 @@ namespace vialdex {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Vialdex");
 const QString kCaptionWithoutBackupFolder = QStringLiteral("Vialdex - (Database Backup Folder Not Defined)");
 
 // Centred in the screen's work area; a window taller or wider than the work
@@ -89,11 +89,13 @@ void readBackupFolderSetting(Form1 &form)
         form.setWindowTitle(kCaptionWithoutBackupFolder);
         return;
     }
-    form.setWindowTitle(kCaption);
-    skipOnFailure([&form, &settingFile] {
-        form.setBackupFolder(readFirstLine(settingFile));
-        setBackupCommandsEnabled(form, true);
-    });
+    // A file that cannot be read gives an empty setting; the commands are
+    // enabled all the same, as for any setting file that exists.
+    form.setWindowTitle(kVialdexCaption);
+    QString folder;
+    skipOnFailure([&folder, &settingFile] { folder = readFirstLine(settingFile); });
+    form.setBackupFolder(folder);
+    setBackupCommandsEnabled(form, true);
 }
 
 } // namespace
@@ -104,8 +106,6 @@ QString readFirstLine(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + path.toStdString());
     const QByteArray content = file.readAll();
-    if (content.isEmpty())
-        throw std::runtime_error(path.toStdString() + " holds no line");
     const auto lineEnd = std::find_if(content.begin(), content.end(), [](char c) { return c == '\r' || c == '\n'; });
     return QString::fromUtf8(content.constData(), lineEnd - content.begin());
 }
@@ -131,7 +131,7 @@ void openDatabaseAtStart(Form1 &form)
     try {
         form.Data1().open();
     } catch (const RecordSetError &e) {
-        form.platform().showMessage(&form, {e.message(), kCaption, MessageButtons::Ok, MessageIcon::Critical});
+        form.platform().showMessage(&form, {e.message(), kVialdexCaption, MessageButtons::Ok, MessageIcon::Critical});
     }
 }
 

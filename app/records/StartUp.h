@@ -27,8 +27,8 @@ void openDatabaseAtStart(Form1 &form);
 // items that depend on it.
 void runActivationSequence(Form1 &form);
 
-// The first line of a text file, without its line break. Throws
-// std::runtime_error when the file cannot be read or holds nothing.
+// The first line of a text file, without its line break; empty for an empty
+// file. Throws std::runtime_error when the file cannot be read.
 QString readFirstLine(const QString &path);
 
 } // namespace vialdex

@@ -1,12 +1,14 @@
 #include "Search.h"
 
-#include "ChameleonButton.h"
-#include "Platform.h"
+#include "records/Captions.h"
 #include "records/DisplayRefresh.h"
 #include "records/Form1.h"
 #include "records/RecordLimit.h"
 #include "records/SkipOnFailure.h"
 #include "records/TextBoxes.h"
+
+#include "ChameleonButton.h"
+#include "Platform.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -50,9 +52,9 @@ void showNoMatchMessage(Form1 &form)
 void showLinkPlaceholders(Form1 &form)
 {
     if (boxText(form.ui.Link1txt).isEmpty())
-        form.ui.Text1->setText(QStringLiteral("Add Link 1"));
+        form.ui.Text1->setText(kNoLink1);
     if (boxText(form.ui.Link2txt).isEmpty())
-        form.ui.Text2->setText(QStringLiteral("Add Link 2"));
+        form.ui.Text2->setText(kNoLink2);
 }
 
 // Enter in searchtxt runs the search while nextbtn is enabled. The filter
@@ -80,9 +82,7 @@ private:
 
 void searchRecords(Form1 &form)
 {
-    bool mayGoOn = true;
-    skipOnFailure([&] { mayGoOn = checkRecordLimit(form); });
-    if (mayGoOn) {
+    if (checkRecordLimit(form)) {
         skipOnFailure([&] {
             form.Data1().recordset().FindFirst(selectedSearchField(form), form.ui.searchtxt->text());
         });

@@ -18,20 +18,16 @@ enum class Direction { AtoZ, ZtoA };
 void sortByName(Form1 &form, Direction direction)
 {
     const bool ascending = direction == Direction::AtoZ;
-    skipOnFailure([&] { form.ui.searchtxt->clear(); });
-    bool mayGoOn = true;
-    skipOnFailure([&] { mayGoOn = checkRecordLimit(form); });
-    if (mayGoOn) {
+    form.ui.searchtxt->clear();
+    if (checkRecordLimit(form)) {
         skipOnFailure([&] {
             form.Data1().setRecordSource(QString::fromLatin1(ascending ? RecordSource::AtoZ : RecordSource::ZtoA));
         });
         skipOnFailure([&] { form.Data1().Refresh(); });
         refreshStructurePicture(form);
-        skipOnFailure([&] {
-            form.ui.Label18->hide();
-            form.ui.Label19->setVisible(ascending);
-            form.ui.Label20->setVisible(!ascending);
-        });
+        form.ui.Label18->hide();
+        form.ui.Label19->setVisible(ascending);
+        form.ui.Label20->setVisible(!ascending);
         refreshLinkHosts(form);
     }
     clearEmptyPicture(form);
