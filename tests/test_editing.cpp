@@ -450,6 +450,7 @@ private slots:
         QCOMPARE(form.ui.CAStxt->text(), QStringLiteral("7-00-5"));
         QCOMPARE(form.ui.Text1->text(), link1);
         QCOMPARE(form.ui.Text2->text(), QStringLiteral("http://webbook.nist.example/cgi?ID=7"));
+        QCOMPARE(form.ui.Text2->cursorPosition(), 0); // a long link shows its beginning
         QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), QColor(Qt::red));
         QCOMPARE(visibleModeLabel(form), QStringLiteral("Label9"));
     }

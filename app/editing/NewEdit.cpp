@@ -23,11 +23,13 @@ void showNumberOfNewRecord(Form1 &form)
 }
 
 // While editing, Text1 and Text2 hold the complete links instead of their
-// hosts.
+// hosts, shown from their beginning.
 void showFullLinks(Form1 &form)
 {
-    form.ui.Text1->setText(form.ui.Link1txt->toPlainText());
-    form.ui.Text2->setText(form.ui.Link2txt->toPlainText());
+    for (auto [linkBox, link] : {std::pair{form.ui.Text1, form.ui.Link1txt}, std::pair{form.ui.Text2, form.ui.Link2txt}}) {
+        linkBox->setText(link->toPlainText());
+        linkBox->home(false);
+    }
 }
 
 } // namespace
