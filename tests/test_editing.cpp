@@ -2,6 +2,7 @@
 // and Edit commands, Update and Delete with their messages, the choice of the
 // structure picture, and what reaches the database file, read back with
 // SQLite after the window has let go of it.
+#include "support/Messages.h"
 #include "support/ProgramFolder.h"
 
 #include "ChameleonButton.h"
@@ -124,16 +125,6 @@ bool closeFromFrame(QWidget &window)
     QCoreApplication::instance()->notify(window.windowHandle(), &close);
     QCoreApplication::processEvents();
     return !window.isVisible();
-}
-
-void verifyMessage(const MessageBoxRequest &message, const QString &text, const QString &caption,
-                   MessageButtons buttons, MessageIcon icon, int defaultButton = 1)
-{
-    QCOMPARE(message.text, text);
-    QCOMPARE(message.caption, caption);
-    QCOMPARE(message.buttons, buttons);
-    QCOMPARE(message.icon, icon);
-    QCOMPARE(message.defaultButton, defaultButton);
 }
 
 // A failure of the database, told with its reason.

@@ -2,6 +2,7 @@
 // new record; from one more on, every save and every picture choice is
 // refused with the limit message and nothing reaches the file.
 #include "support/LimitFixtures.h"
+#include "support/Messages.h"
 #include "support/ProgramFolder.h"
 
 #include "ChameleonButton.h"
@@ -21,7 +22,6 @@ using namespace vialdex::test;
 
 namespace {
 
-const QString kLimitMessage = QStringLiteral("Vialdex supports maximum 1 Million records.");
 const QString kTypedName = QStringLiteral("TYPED AT THE LIMIT");
 
 int storedCount(const QString &path, const QString &where = QString(), const QString &value = QString())
@@ -39,13 +39,11 @@ int storedCountNamed(const QString &path, const QString &name)
     return storedCount(path, QStringLiteral(" WHERE Name = ?"), name);
 }
 
-void verifyLimitMessage(const std::vector<MessageBoxRequest> &messages)
+// The limit message, and no other.
+void verifyOnlyLimitMessage(const std::vector<MessageBoxRequest> &messages)
 {
     QCOMPARE(messages.size(), std::size_t(1));
-    QCOMPARE(messages.front().text, kLimitMessage);
-    QCOMPARE(messages.front().caption, QStringLiteral("Vialdex"));
-    QCOMPARE(messages.front().buttons, MessageButtons::Ok);
-    QCOMPARE(messages.front().icon, MessageIcon::Information);
+    verifyLimitMessage(messages.front());
 }
 
 } // namespace
@@ -105,7 +103,7 @@ private slots:
         form->ui.mnuUpdate->trigger();
 
         if (overLimit)
-            verifyLimitMessage(m_platform.messages);
+            verifyOnlyLimitMessage(m_platform.messages);
         else
             QVERIFY(m_platform.messages.empty());
         QVERIFY(!form->ui.Label10->isHidden());
@@ -133,7 +131,7 @@ private slots:
         form->ui.browsebtn->click();
 
         QCOMPARE(m_platform.openDialogs.size(), std::size_t(1));
-        verifyLimitMessage(m_platform.messages);
+        verifyOnlyLimitMessage(m_platform.messages);
         QVERIFY(form->ui.Text8->text().isEmpty());
         QVERIFY(form->ui.chemstrimagebox->pixmap().isNull());
     }

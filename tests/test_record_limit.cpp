@@ -1,6 +1,7 @@
 // The record limit: a million records work as any other number; one more,
 // and every command that checks the limit says so and leaves the cursor.
 #include "support/LimitFixtures.h"
+#include "support/Messages.h"
 #include "support/ProgramFolder.h"
 
 #include "ScriptedPlatform.h"
@@ -19,18 +20,8 @@ using namespace vialdex::test;
 
 namespace {
 
-const QString kLimitMessage = QStringLiteral("Vialdex supports maximum 1 Million records.");
-
 void (*const kCommands[])(Form1 &) = {firstRecord, lastRecord, nextRecord, previousRecord,
                                        searchRecords, sortAtoZ, sortZtoA};
-
-void verifyLimitMessage(const MessageBoxRequest &message)
-{
-    QCOMPARE(message.text, kLimitMessage);
-    QCOMPARE(message.caption, QStringLiteral("Vialdex"));
-    QCOMPARE(message.buttons, MessageButtons::Ok);
-    QCOMPARE(message.icon, MessageIcon::Information);
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Search by eight fields and the orders by name, driven through the main
 // window on a small table.
+#include "support/Messages.h"
 #include "support/ProgramFolder.h"
 
 #include "ScriptedPlatform.h"
@@ -126,11 +127,8 @@ private slots:
         search(control<QRadioButton>(form(), field), text);
         if (found.isEmpty()) {
             QCOMPARE(m_platform.messages.size(), std::size_t(1));
-            const MessageBoxRequest &message = m_platform.messages.front();
-            QCOMPARE(message.text, kNoMatchText);
-            QCOMPARE(message.caption, QStringLiteral("Vialdex Search Result"));
-            QCOMPARE(message.buttons, MessageButtons::Ok);
-            QCOMPARE(message.icon, MessageIcon::Information);
+            verifyMessage(m_platform.messages.front(), kNoMatchText, QStringLiteral("Vialdex Search Result"),
+                          MessageButtons::Ok, MessageIcon::Information);
             QCOMPARE(shownName(), before);
             QCOMPARE(position(), QStringLiteral("7"));
         } else {

@@ -50,7 +50,7 @@ void editRecord(Form1 &form)
     skipOnFailure([&form] { form.Data1().recordset().Edit(); });
     showFullLinks(form);
     loadStructurePicture(form);
-    skipOnFailure([&form] { form.Data1().refreshPositionLabel(); });
+    refreshPositionLabel(form);
 }
 
 } // namespace vialdex

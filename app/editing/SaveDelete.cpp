@@ -166,7 +166,7 @@ void updateRecord(Form1 &form)
     if (!checkRecordLimit(form))
         return;
     storeOpenChange(form);
-    skipOnFailure([&form] { form.Data1().refreshPositionLabel(); });
+    refreshPositionLabel(form);
     showRecordDisplay(form);
 }
 

@@ -17,10 +17,6 @@ namespace vialdex {
 
 namespace {
 
-// Background of the entry fields, &H00BBGGRR.
-constexpr quint32 kNormalBackground = 0x00FFFFFF;  // white
-constexpr quint32 kEditingBackground = 0x00C0FFFF; // light yellow
-
 // What a mode switch does to a control's availability.
 enum class Cell : unsigned char { Enabled, Disabled, Untouched };
 constexpr Cell E = Cell::Enabled;
@@ -104,7 +100,7 @@ void setEntryFieldsEditable(Form1 &form, bool editable)
         form.unlockEntryFields();
     else
         form.lockEntryFields();
-    form.setEntryFieldsBackground(colorFromBgr(editable ? kEditingBackground : kNormalBackground));
+    form.setEntryFieldsBackground(colorFromBgr(editable ? Form1::kEditingFieldBackground : Form1::kNormalFieldBackground));
 }
 
 } // namespace

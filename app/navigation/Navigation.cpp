@@ -8,6 +8,7 @@
 #include "records/TextBoxes.h"
 
 #include "ChameleonButton.h"
+#include "Twips.h"
 
 #include <QAction>
 
@@ -19,9 +20,6 @@ enum class Move { First, Last, Next, Previous };
 
 const QString kFirstRecordCaption = QStringLiteral("Vialdex - First Record");
 const QString kLastRecordCaption = QStringLiteral("Vialdex - Last Record");
-
-// The white of the Normal mode after editing.
-constexpr QRgb kNormalBackground = qRgb(255, 255, 255);
 
 // The steps every command takes before its record work; false when the
 // record limit stops the record work.
@@ -35,18 +33,13 @@ bool runPrologue(Form1 &form, Move move)
         ui.mnuPrevious->setEnabled(true);
     }
     if (move == Move::Next)
-        form.setEntryFieldsBackground(QColor(kNormalBackground));
+        form.setEntryFieldsBackground(colorFromBgr(Form1::kNormalFieldBackground));
     ui.browsebtn->setEnabled(false);
     if (move == Move::Last) {
         ui.Text1->setEnabled(false);
         ui.Text2->setEnabled(false);
     }
     return checkRecordLimit(form);
-}
-
-void refreshPositionLabel(Form1 &form)
-{
-    skipOnFailure([&form] { form.Data1().refreshPositionLabel(); });
 }
 
 void moveToEnd(Form1 &form, Move move)

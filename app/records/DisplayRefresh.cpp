@@ -82,6 +82,11 @@ void refreshStructurePicture(Form1 &form)
     loadStructurePicture(form);
 }
 
+void refreshPositionLabel(Form1 &form)
+{
+    skipOnFailure([&form] { form.Data1().refreshPositionLabel(); });
+}
+
 void clearEmptyPicture(Form1 &form)
 {
     if (!form.ui.Text8->text().isEmpty())

@@ -33,6 +33,10 @@ void loadStructurePicture(Form1 &form);
 // For a record without an Image value: Text5 emptied, no picture shown.
 void clearEmptyPicture(Form1 &form);
 
+// record2label from the record set's position, for the commands that refresh
+// it themselves; left as it is when there is no record set.
+void refreshPositionLabel(Form1 &form);
+
 // The tooltip of chemstrimagebox: the path in Text5.
 void showImagePathTooltip(Form1 &form);
 

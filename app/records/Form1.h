@@ -85,6 +85,10 @@ public:
     };
 
     static constexpr int kEntryFieldCount = 19;
+    // Backgrounds of the entry fields, &H00BBGGRR: white in the Normal mode
+    // after editing, light yellow while a record is edited or entered.
+    static constexpr quint32 kNormalFieldBackground = 0x00FFFFFF;
+    static constexpr quint32 kEditingFieldBackground = 0x00C0FFFF;
     using EntryFields = std::array<QWidget *, kEntryFieldCount>;
     static constexpr int kRecordFieldCount = 17;
     using RecordFields = std::array<BoundBox, kRecordFieldCount>;

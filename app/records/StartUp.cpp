@@ -56,7 +56,7 @@ void showNormalModeLabel(Form1 &form)
 void showRecordOfNormalMode(Form1 &form)
 {
     loadStructurePicture(form);
-    skipOnFailure([&form] { form.Data1().refreshPositionLabel(); });
+    refreshPositionLabel(form);
     refreshLinkHosts(form);
 }
 
