@@ -315,6 +315,8 @@ void RecordSet::Close()
 {
     m_readRecord.reset();
     m_writeKeys.reset();
+    for (auto &statement : m_findStatements)
+        statement.reset();
     m_db.reset();
     m_order.clear();
     m_mode = EditMode::None;
@@ -443,15 +445,10 @@ void RecordSet::FindFirst(Column column, const QString &text)
         throw RecordSetError(QStringLiteral("The column %1 cannot be searched.")
                                  .arg(QString::fromLatin1(columnName(column))));
     dropPendingChange();
-    // Column names come from the program's own table, never from input. In
-    // table order the lowest row id comes first (SQLite numbers new rows
-    // upwards), so one match is enough there.
-    const QString query = QStringLiteral("SELECT Row FROM DATA1_FIND WHERE %1 = ?%2")
-                              .arg(QString::fromLatin1(columnName(column)),
-                                   inTableOrder() ? QStringLiteral(" ORDER BY Row LIMIT 1") : QString());
     std::optional<std::size_t> first;
     try {
-        SQLite::Statement find(db(), utf8(query));
+        SQLite::Statement &find = findStatement(column);
+        find.reset();
         find.bind(1, utf8(textKey(text)));
         while (find.executeStep()) {
             const auto slot = m_order.slotOf(find.getColumn(0).getInt64());
@@ -464,6 +461,24 @@ void RecordSet::FindFirst(Column column, const QString &text)
     m_noMatch = !first.has_value();
     if (first)
         goTo(Place::OnRecord, *first);
+}
+
+// Column names come from the program's own table, never from input. In
+// table order the lowest row id comes first (SQLite numbers new rows
+// upwards), so one match is enough there.
+SQLite::Statement &RecordSet::findStatement(Column column)
+{
+    const bool tableOrder = inTableOrder();
+    const auto field = static_cast<std::size_t>(
+        std::find(kSearchColumns.begin(), kSearchColumns.end(), column) - kSearchColumns.begin());
+    std::unique_ptr<SQLite::Statement> &statement = m_findStatements[2 * field + (tableOrder ? 1 : 0)];
+    if (!statement) {
+        const QString query = QStringLiteral("SELECT Row FROM DATA1_FIND WHERE %1 = ?%2")
+                                  .arg(QString::fromLatin1(columnName(column)),
+                                       tableOrder ? QStringLiteral(" ORDER BY Row LIMIT 1") : QString());
+        statement = std::make_unique<SQLite::Statement>(db(), utf8(query));
+    }
+    return *statement;
 }
 
 void RecordSet::Edit()

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -122,6 +123,7 @@ private:
     void loadOrder();
     bool inTableOrder() const;
     void goTo(Place place, std::size_t slot = 0);
+    SQLite::Statement &findStatement(Column column);
     void dropPendingChange();
     void loadCurrent();
     void writeKeys(qint64 row, const ChemicalRecord &record);
@@ -135,6 +137,8 @@ private:
     std::unique_ptr<SQLite::Database> m_db;
     std::unique_ptr<SQLite::Statement> m_readRecord;
     std::unique_ptr<SQLite::Statement> m_writeKeys;
+    // One find per search column, in table order and in the orders by name.
+    std::array<std::unique_ptr<SQLite::Statement>, 2 * kSearchColumns.size()> m_findStatements;
 
     RecordOrder m_order;
     Place m_place = Place::BeforeFirst;
