@@ -1,23 +1,44 @@
 // VialdexVersion: the main program, a desktop database of chemicals.
+#include "MainWindow.h"
 #include "records/Form1.h"
 
 #include "QtPlatform.h"
 
 #include <QApplication>
-#include <QPixmap>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
 // With VIALDEX_SCREENSHOT=<file.png> in the environment the program saves a
-// picture of its main window once it is up, and ends.
-void saveScreenshotAndQuit(vialdex::Form1 &form, const QString &file)
-{
-    QTimer::singleShot(500, &form, [&form, file] {
-        form.grab().save(file);
-        QApplication::quit();
-    });
-}
+// picture of its main window as soon as the window is first on screen, and
+// ends.
+class ScreenshotOnExpose : public QObject {
+public:
+    ScreenshotOnExpose(vialdex::Form1 &form, QString file) : QObject(&form), m_form(form), m_file(std::move(file))
+    {
+        form.windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Expose && m_form.windowHandle()->isExposed() && !m_taken) {
+            m_taken = true;
+            // Once the events that the exposure set off have been handled.
+            QTimer::singleShot(0, this, [this] {
+                m_form.grab().save(m_file);
+                QApplication::quit();
+            });
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    vialdex::Form1 &m_form;
+    QString m_file;
+    bool m_taken = false;
+};
 
 } // namespace
 
@@ -27,11 +48,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("VialdexVersion"));
 
     vialdex::QtPlatform platform(QApplication::applicationName());
-    vialdex::Form1 form(QCoreApplication::applicationDirPath(), platform);
-    form.show();
-
+    const auto form = vialdex::openMainWindow(QCoreApplication::applicationDirPath(), platform);
     const QString screenshot = qEnvironmentVariable("VIALDEX_SCREENSHOT");
+    form->winId(); // the native window, watched for its first exposure
     if (!screenshot.isEmpty())
-        saveScreenshotAndQuit(form, screenshot);
+        new ScreenshotOnExpose(*form, screenshot);
+    form->show();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "RealisticRecords.h"
 #include "ScriptedPlatform.h"
 #include "Timing.h"
+#include "MainWindow.h"
 #include "editing/NewEdit.h"
 #include "editing/SaveDelete.h"
 #include "navigation/Navigation.h"
@@ -23,25 +24,9 @@ namespace vialdex::bench {
 
 namespace {
 
-// The option button of each search column, in the order of kSearchColumns.
-QRadioButton *searchOption(Form1 &form, Column column)
-{
-    const Form1::Controls &ui = form.ui;
-    switch (column) {
-    case Column::Name: return ui.nameoptbtn;
-    case Column::IUPAC: return ui.iupacoptbtn;
-    case Column::CAS: return ui.CASoptbtn;
-    case Column::EC: return ui.ECoptbtn;
-    case Column::MolFormula: return ui.mforoptbtn;
-    case Column::MolWeight: return ui.mwtoptbtn;
-    case Column::EqWeight: return ui.eqwtoptbtn;
-    default: return ui.spgroptbtn;
-    }
-}
-
 std::unique_ptr<Form1> openWindow(const QString &folder, ScriptedPlatform &platform)
 {
-    auto form = std::make_unique<Form1>(folder, platform);
+    auto form = openMainWindow(folder, platform);
     form->show();
     QApplication::processEvents();
     return form;
@@ -59,7 +44,7 @@ void measureNavigation(Form1 &form, const std::function<void(const QString &, do
 void measureSearch(Form1 &form, qint64 size, const std::function<void(const QString &, double)> &report)
 {
     for (Column column : kSearchColumns) {
-        searchOption(form, column)->setChecked(true);
+        form.searchOption(column)->setChecked(true);
         const QString name = QString::fromLatin1(columnName(column));
         report(QStringLiteral("window: search %1, hit").arg(name), medianMs(100, [&](int) { searchRecords(form); },
             [&](int) {

@@ -57,14 +57,15 @@ QString quoted(const QString &text)
 
 struct Order {
     const char *label;
-    const char *source;
+    RecordSource source;
     const char *shellQuery;
+    const char *findOrder; // how the shell finds the first match in this order
 };
 
 const Order kOrders[] = {
-    {"table order", RecordSource::Table, "SELECT Row FROM DATA1_FIND"},
-    {"A to Z", RecordSource::AtoZ, "SELECT Row FROM DATA1_FIND ORDER BY Name, Row"},
-    {"Z to A", RecordSource::ZtoA, "SELECT Row FROM DATA1_FIND ORDER BY Name DESC, Row"},
+    {"table order", RecordSource::Table, "SELECT Row FROM DATA1_FIND", "Row"},
+    {"A to Z", RecordSource::AtoZ, "SELECT Row FROM DATA1_FIND ORDER BY Name, Row", "Name, Row"},
+    {"Z to A", RecordSource::ZtoA, "SELECT Row FROM DATA1_FIND ORDER BY Name DESC, Row", "Name DESC, Row"},
 };
 
 // Puts the cursor on record i of the generated table, by its unique CAS number.
@@ -83,7 +84,7 @@ void measureOpening(const QString &file)
     for (const Order &order : kOrders) {
         std::unique_ptr<RecordSet> set;
         const double ms = medianMs(5, [&](int) {
-            set = std::make_unique<RecordSet>(file, QString::fromLatin1(order.source));
+            set = std::make_unique<RecordSet>(file, order.source);
             set->value(Column::Name);
         }, [&](int) { set.reset(); });
         set.reset();
@@ -107,7 +108,7 @@ void measureMoves(const QString &file, qint64 size)
 void measureFinds(const QString &file, qint64 size)
 {
     for (const Order &order : {kOrders[0], kOrders[1]}) {
-        auto set = std::make_unique<RecordSet>(file, QString::fromLatin1(order.source));
+        auto set = std::make_unique<RecordSet>(file, order.source);
         for (Column column : kSearchColumns) {
             const QString name = QString::fromLatin1(columnName(column));
             QString hitValue;
@@ -117,13 +118,16 @@ void measureFinds(const QString &file, qint64 size)
             const double miss = medianMs(200, [&](int) { set->FindFirst(column, missingValue(column)); });
             const QString sample = realisticRecord(size / 2)[column];
             set.reset();
+            // The shell answers from the same indexes, for the first match
+            // in the order.
             const QString shellFind = QStringLiteral("SELECT * FROM DATA1 WHERE rowid = (SELECT Row FROM DATA1_FIND "
-                                                     "WHERE %1 = %2 ORDER BY Row LIMIT 1)").arg(name);
+                                                     "WHERE %1 = %3 ORDER BY %2 LIMIT 1)")
+                                          .arg(name, QString::fromLatin1(order.findOrder));
             row(QStringLiteral("FindFirst %1, hit, %2").arg(name, QString::fromLatin1(order.label)), hit,
                 shellMedianMs(file, shellFind.arg(quoted(textKey(sample)))));
             row(QStringLiteral("FindFirst %1, miss, %2").arg(name, QString::fromLatin1(order.label)), miss,
                 shellMedianMs(file, shellFind.arg(quoted(textKey(missingValue(column))))));
-            set = std::make_unique<RecordSet>(file, QString::fromLatin1(order.source));
+            set = std::make_unique<RecordSet>(file, order.source);
         }
     }
 }
@@ -148,7 +152,7 @@ void measureChanges(const QString &file, qint64 size)
     // Each run deletes another record: distinct numbers spread over the table.
     row(QStringLiteral("Delete, stored durably"), medianMs(30, [&](int) { set.Delete(); },
                                                             [&](int i) { jumpToRecord(set, i * (size / 31)); }));
-    set.Refresh(QString::fromLatin1(RecordSource::AtoZ));
+    set.Refresh(RecordSource::AtoZ);
     row(QStringLiteral("Delete in the order A to Z, stored durably"),
         medianMs(30, [&](int) { set.Delete(); }, [&](int i) { jumpToRecord(set, i * (size / 31) + 1); }));
 }

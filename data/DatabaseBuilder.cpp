@@ -11,18 +11,6 @@
 
 namespace vialdex {
 
-namespace {
-
-QStringList columnNames()
-{
-    QStringList names;
-    for (Column c : kAllColumns)
-        names << QString::fromLatin1(columnName(c));
-    return names;
-}
-
-} // namespace
-
 void createDatabaseFile(const QString &path, qint64 count,
                         const std::function<ChemicalRecord(qint64)> &produce)
 {

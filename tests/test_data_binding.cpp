@@ -1,7 +1,7 @@
 // The binding Data1: boxes kept on the current record, box texts written back
 // for Update, another record source, closing the file, and the state without
 // a record set.
-#include "support/ProgramFolder.h"
+#include "support/WindowTest.h"
 
 #include "ScriptedPlatform.h"
 #include "records/Form1.h"
@@ -85,7 +85,7 @@ private slots:
     {
         auto form = openWithNames({QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")});
         form->Data1().recordset().MoveLast();
-        form->Data1().setRecordSource(QString::fromLatin1(RecordSource::AtoZ));
+        form->Data1().setRecordSource(RecordSource::AtoZ);
         form->Data1().Refresh();
         QCOMPARE(form->ui.nametxt->toPlainText(), QStringLiteral("a"));
         QCOMPARE(form->ui.record2label->text(), QStringLiteral("1"));

@@ -1,7 +1,7 @@
 // What the bound boxes do not show by themselves: the link hosts, the
 // structure picture found from the stored path, and the picture's path as the
 // tooltip of the image box.
-#include "support/ProgramFolder.h"
+#include "support/WindowTest.h"
 
 #include "ChameleonButton.h"
 #include "ScriptedPlatform.h"

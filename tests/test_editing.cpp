@@ -3,7 +3,7 @@
 // structure picture, and what reaches the database file, read back with
 // SQLite after the window has let go of it.
 #include "support/Messages.h"
-#include "support/ProgramFolder.h"
+#include "support/WindowTest.h"
 
 #include "ChameleonButton.h"
 #include "ScriptedPlatform.h"
@@ -29,7 +29,6 @@ namespace {
 const QString kNoNameText = QStringLiteral("  No chemical name. Record is not saved.  ");
 const QString kConfirmDeleteText = QStringLiteral(" Are you sure, you want to delete this record?");
 const QString kDeletedText = QStringLiteral("Your selected record has been deleted forever");
-const QString kNotDefinedCaption = QStringLiteral("Vialdex - (Database Backup Folder Not Defined)");
 const QColor kWhite(255, 255, 255);
 const QColor kLightYellow(255, 255, 192);
 
@@ -48,38 +47,6 @@ std::vector<ChemicalRecord> numberedRecords(int count)
                                   {Column::Link1, QStringLiteral("https://www.pubchem.example/compound/%1").arg(n)},
                                   {Column::Link2, QStringLiteral("http://webbook.nist.example/cgi?ID=%1").arg(n)}}));
     return records;
-}
-
-// DATA1 as the file holds it, in the table's order.
-std::vector<ChemicalRecord> storedRecords(const QString &path)
-{
-    QStringList names;
-    for (Column column : kAllColumns)
-        names << QString::fromLatin1(columnName(column));
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement query(db, "SELECT " + names.join(QStringLiteral(", ")).toStdString() + " FROM DATA1 ORDER BY rowid");
-    std::vector<ChemicalRecord> records;
-    while (query.executeStep()) {
-        ChemicalRecord stored;
-        for (std::size_t i = 0; i < kColumnCount; ++i)
-            stored.values[i] = QString::fromUtf8(query.getColumn(static_cast<int>(i)).getText());
-        records.push_back(stored);
-    }
-    return records;
-}
-
-QStringList namesOf(const std::vector<ChemicalRecord> &records)
-{
-    QStringList names;
-    for (const ChemicalRecord &stored : records)
-        names << stored[Column::Name];
-    return names;
-}
-
-bool sameRecords(const std::vector<ChemicalRecord> &a, const std::vector<ChemicalRecord> &b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const ChemicalRecord &x, const ChemicalRecord &y) { return x.values == y.values; });
 }
 
 // Typing replaces what the box held.
@@ -148,27 +115,8 @@ const QStringList kEditingCommands = {"browsebtn", "mnuUpdate", "Text1", "Text2"
 
 } // namespace
 
-class TestEditing : public QObject {
+class TestEditing : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<ProgramFolder> m_folder;
-    ScriptedPlatform m_platform;
-    std::unique_ptr<Form1> m_form;
-
-    Form1 &openOn(const std::vector<ChemicalRecord> &records)
-    {
-        m_folder->writeDatabase(records);
-        m_form = openForm(*m_folder, m_platform);
-        m_platform.clear();
-        return *m_form;
-    }
-
-    // The window lets go of the file; then the file is read.
-    std::vector<ChemicalRecord> storedAfterClosing()
-    {
-        m_form.reset();
-        return storedRecords(m_folder->databasePath());
-    }
 
     QString journalPath() const { return m_folder->databasePath() + QStringLiteral("-journal"); }
 
@@ -181,17 +129,12 @@ class TestEditing : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<ProgramFolder>();
+        newFolder();
         m_folder->writePicture(QStringLiteral("Structures/red.gif"), Qt::red);
         m_folder->writePicture(QStringLiteral("Structures/blue.gif"), Qt::blue);
         m_folder->writePicture(QStringLiteral("Structures/green.gif"), Qt::green);
-        m_platform.clear();
     }
-    void cleanup()
-    {
-        m_form.reset();
-        m_folder.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void modeTable_data()
     {
@@ -258,7 +201,7 @@ private slots:
             // A new record needs a name to be stored.
             if (name == QLatin1String("mnuUpdate") && form.ui.nametxt->toPlainText().isEmpty())
                 QTest::keyClicks(form.ui.nametxt, QStringLiteral("NEW CHEMICAL"));
-            control<QAction>(form, name)->trigger();
+            trigger(control<QAction>(form, name));
             QCoreApplication::processEvents();
             for (const QString &row : untouched)
                 QVERIFY2(isAvailable(form, row) == before[row], qPrintable(row));
@@ -303,7 +246,7 @@ private slots:
         Form1 &form = openOn(numberedRecords(3));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.ui.mnuEdit->trigger();
+        trigger(form.ui.mnuEdit);
 
         QWidget other;
         other.show();
@@ -366,7 +309,7 @@ private slots:
         QFETCH(QString, number);
         Form1 &form = openOn(numberedRecords(count));
 
-        form.ui.mnuNew->trigger();
+        trigger(form.ui.mnuNew);
 
         QCOMPARE(form.ui.record2label->text(), number);
         for (const BoundBox &bound : form.Data1().boundBoxes())
@@ -384,7 +327,7 @@ private slots:
     {
         Form1 &form = openOn(numberedRecords(25));
         goToRecord(form, 7);
-        form.ui.mnuNew->trigger();
+        trigger(form.ui.mnuNew);
         QTest::keyClicks(form.ui.nametxt, QStringLiteral("SODIUM AZIDE"));
         QTest::keyClicks(form.ui.mfortxt, QStringLiteral("NaN3"));
         QTest::keyClicks(form.ui.notetxt, QStringLiteral("Very toxic."));
@@ -393,7 +336,7 @@ private slots:
         m_platform.answerFileDialog(picture);
         form.ui.browsebtn->click();
 
-        form.ui.mnuUpdate->trigger();
+        trigger(form.ui.mnuUpdate);
 
         QVERIFY(m_platform.messages.empty());
         QCOMPARE(form.Data1().recordset().RecordCount(), 26);
@@ -403,8 +346,7 @@ private slots:
         QCOMPARE(form.ui.Text1->text(), QStringLiteral("pubchem.example"));
         QCOMPARE(form.ui.Text2->text(), QStringLiteral("webbook.nist.example"));
 
-        m_form.reset();
-        Form1 &again = *(m_form = openForm(*m_folder, m_platform));
+        Form1 &again = open();
         lastRecord(again);
         QCOMPARE(again.ui.record2label->text(), QStringLiteral("26"));
         QCOMPARE(again.ui.nametxt->toPlainText(), QStringLiteral("SODIUM AZIDE"));
@@ -434,7 +376,7 @@ private slots:
         Form1 &form = openOn(records);
         goToRecord(form, 7);
 
-        form.ui.mnuEdit->trigger();
+        trigger(form.ui.mnuEdit);
 
         QCOMPARE(form.ui.record2label->text(), QStringLiteral("7"));
         QCOMPARE(form.ui.nametxt->toPlainText(), numberedName(7));
@@ -473,9 +415,9 @@ private slots:
         Form1 &form = openOn(before);
         goToRecord(form, 7);
 
-        form.ui.mnuEdit->trigger();
+        trigger(form.ui.mnuEdit);
         retype(control<QWidget>(form, box), typed);
-        form.ui.mnuUpdate->trigger();
+        trigger(form.ui.mnuUpdate);
 
         QVERIFY(m_platform.messages.empty());
         QCOMPARE(form.ui.record2label->text(), QStringLiteral("7"));
@@ -499,9 +441,9 @@ private slots:
         before[0][Column::STP] = QString(300, QLatin1Char('x'));
         Form1 &form = openOn(before);
 
-        form.ui.mnuEdit->trigger();
+        trigger(form.ui.mnuEdit);
         retype(form.ui.mfortxt, QStringLiteral("H2O"));
-        form.ui.mnuUpdate->trigger();
+        trigger(form.ui.mnuUpdate);
 
         std::vector<ChemicalRecord> expected = before;
         expected[0][Column::MolFormula] = QStringLiteral("H2O");
@@ -524,13 +466,13 @@ private slots:
         Form1 &form = openOn(before);
         goToRecord(form, 7);
 
-        control<QAction>(form, command)->trigger();
+        trigger(control<QAction>(form, command));
         setBoxText(form.ui.nametxt, QString());
         retype(form.ui.mfortxt, QStringLiteral("H2O"));
         retype(form.ui.Text1, QStringLiteral("https://example.org/x"));
         m_platform.answerFileDialog(m_folder->filePath(QStringLiteral("Structures/green.gif")));
         form.ui.browsebtn->click();
-        form.ui.mnuUpdate->trigger();
+        trigger(form.ui.mnuUpdate);
 
         QCOMPARE(m_platform.messages.size(), std::size_t(1));
         verifyMessage(m_platform.messages.front(), kNoNameText, QStringLiteral(" Record Save Error "),
@@ -549,9 +491,9 @@ private slots:
     void nameOfOneBlankIsStored()
     {
         Form1 &form = openOn(numberedRecords(2));
-        form.ui.mnuNew->trigger();
+        trigger(form.ui.mnuNew);
         QTest::keyClicks(form.ui.nametxt, QStringLiteral(" "));
-        form.ui.mnuUpdate->trigger();
+        trigger(form.ui.mnuUpdate);
 
         QVERIFY(m_platform.messages.empty());
         QCOMPARE(namesOf(storedAfterClosing()), (QStringList{numberedName(1), numberedName(2), QStringLiteral(" ")}));
@@ -562,10 +504,10 @@ private slots:
     void editOnEmptyTableStoresNothing()
     {
         Form1 &form = openOn({});
-        form.ui.mnuEdit->trigger();
+        trigger(form.ui.mnuEdit);
         QCOMPARE(visibleModeLabel(form), QStringLiteral("Label9"));
         QTest::keyClicks(form.ui.nametxt, QStringLiteral("ACETONE"));
-        form.ui.mnuUpdate->trigger();
+        trigger(form.ui.mnuUpdate);
 
         QVERIFY(m_platform.messages.empty());
         QCOMPARE(visibleModeLabel(form), QStringLiteral("Label10"));
@@ -597,7 +539,7 @@ private slots:
         goToRecord(form, deleted);
         m_platform.answerMessage(MessageResult::Yes);
 
-        form.ui.mnuDelete->trigger();
+        trigger(form.ui.mnuDelete);
 
         QCOMPARE(m_platform.messages.size(), std::size_t(2));
         verifyMessage(m_platform.messages[0], kConfirmDeleteText, QStringLiteral("Delete Current Record"),
@@ -616,7 +558,7 @@ private slots:
 
             // Nothing left to delete.
             m_platform.clear();
-            form.ui.mnuDelete->trigger();
+            trigger(form.ui.mnuDelete);
             QCOMPARE(m_platform.messages.size(), std::size_t(1));
             verifyMessage(m_platform.messages[0],
                           QStringLiteral("              Database is empty !!!                             "),
@@ -646,7 +588,7 @@ private slots:
         if (answerNo)
             m_platform.answerMessage(MessageResult::No);
 
-        form.ui.mnuDelete->trigger();
+        trigger(form.ui.mnuDelete);
 
         QCOMPARE(m_platform.messages.size(), std::size_t(1));
         QCOMPARE(m_platform.messages[0].text, kConfirmDeleteText);
@@ -662,7 +604,7 @@ private slots:
     {
         Form1 &form = openOn(numberedRecords(25));
         goToRecord(form, 7);
-        form.ui.mnuEdit->trigger();
+        trigger(form.ui.mnuEdit);
         form.ui.searchtxt->setText(QStringLiteral("typed"));
         const QString picture = m_folder->filePath(QStringLiteral("Structures/green.gif"));
         m_platform.answerFileDialog(picture);
@@ -678,7 +620,7 @@ private slots:
         QCOMPARE(form.ui.Text8->text(), picture);
         QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), QColor(Qt::green));
 
-        form.ui.mnuUpdate->trigger();
+        trigger(form.ui.mnuUpdate);
         QVERIFY(m_platform.messages.empty());
         QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), QColor(Qt::green));
         QCOMPARE(storedAfterClosing()[6][Column::Image], picture);
@@ -702,7 +644,7 @@ private slots:
         m_folder->writeFile(QStringLiteral("Structures/notes.gif"), "Not a picture at all.\n");
         Form1 &form = openOn(numberedRecords(25));
         goToRecord(form, 7);
-        form.ui.mnuEdit->trigger();
+        trigger(form.ui.mnuEdit);
         const QString storedImage = form.ui.Text8->text();
         const QString chosen = m_folder->filePath(file);
         m_platform.answerFileDialog(cancel ? std::nullopt : std::optional<QString>(chosen));
@@ -712,7 +654,7 @@ private slots:
         QVERIFY(m_platform.messages.empty());
         QCOMPARE(form.ui.Text8->text(), cancel ? storedImage : chosen);
         QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), QColor(Qt::red));
-        form.ui.mnuUpdate->trigger();
+        trigger(form.ui.mnuUpdate);
         QCOMPARE(storedAfterClosing()[6][Column::Image], cancel ? storedImage : chosen);
     }
 
@@ -731,11 +673,11 @@ private slots:
         const std::vector<ChemicalRecord> before = numberedRecords(25);
         Form1 &form = openOn(before);
         goToRecord(form, 7);
-        control<QAction>(form, command)->trigger();
+        trigger(control<QAction>(form, command));
         retype(form.ui.nametxt, QStringLiteral("NOT STORED"));
         blockWrites();
 
-        form.ui.mnuUpdate->trigger();
+        trigger(form.ui.mnuUpdate);
 
         QCOMPARE(m_platform.messages.size(), std::size_t(1));
         verifyFailureMessage(m_platform.messages.front(), QStringLiteral("The record was not saved."));
@@ -757,7 +699,7 @@ private slots:
         m_platform.answerMessage(MessageResult::Yes);
         blockWrites();
 
-        form.ui.mnuDelete->trigger();
+        trigger(form.ui.mnuDelete);
 
         QCOMPARE(m_platform.messages.size(), std::size_t(2));
         QCOMPARE(m_platform.messages[0].text, kConfirmDeleteText);

@@ -3,7 +3,7 @@
 // refused with the limit message and nothing reaches the file.
 #include "support/LimitFixtures.h"
 #include "support/Messages.h"
-#include "support/ProgramFolder.h"
+#include "support/WindowTest.h"
 
 #include "ChameleonButton.h"
 #include "ScriptedPlatform.h"
@@ -51,8 +51,6 @@ void verifyOnlyLimitMessage(const std::vector<MessageBoxRequest> &messages)
 class TestEditingLimit : public QObject {
     Q_OBJECT
 
-    // Built once: a million records with only a name, and one more.
-    LimitFixtures m_fixtures;
     ScriptedPlatform m_platform;
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<Form1> m_form;
@@ -94,13 +92,13 @@ private slots:
         QFETCH(bool, overLimit);
         QFETCH(QString, command);
         const int count = overLimit ? kMaxRecords + 1 : kMaxRecords;
-        Form1 *form = openCopy(overLimit ? m_fixtures.millionAndOne() : m_fixtures.million());
+        Form1 *form = openCopy(overLimit ? millionAndOneRecordsFixture() : millionRecordsFixture());
         QVERIFY(form);
 
-        control<QAction>(*form, command)->trigger();
+        trigger(control<QAction>(*form, command));
         setBoxText(form->ui.nametxt, QString());
         QTest::keyClicks(form->ui.nametxt, kTypedName);
-        form->ui.mnuUpdate->trigger();
+        trigger(form->ui.mnuUpdate);
 
         if (overLimit)
             verifyOnlyLimitMessage(m_platform.messages);
@@ -122,10 +120,10 @@ private slots:
     // The user picks a file first and then learns that it is not taken.
     void pictureChoiceOverTheLimitIsNotTaken()
     {
-        Form1 *form = openCopy(m_fixtures.millionAndOne());
+        Form1 *form = openCopy(millionAndOneRecordsFixture());
         QVERIFY(form);
         m_folder->writePicture(QStringLiteral("Structures/red.gif"), Qt::red);
-        form->ui.mnuEdit->trigger();
+        trigger(form->ui.mnuEdit);
         m_platform.answerFileDialog(m_folder->filePath(QStringLiteral("Structures/red.gif")));
 
         form->ui.browsebtn->click();

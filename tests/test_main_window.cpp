@@ -1,7 +1,7 @@
 // The make-up of the main window: its controls with their names, places,
 // fonts and tooltips, the menu bar, the frame, and the typed-length limits of
 // the record boxes.
-#include "support/ProgramFolder.h"
+#include "support/WindowTest.h"
 
 #include "ScriptedPlatform.h"
 #include "Twips.h"
@@ -386,12 +386,12 @@ private slots:
         QCOMPARE(m_form->objectName(), QStringLiteral("Form1"));
     }
 
+    // The frame, title bar included, stands in the middle of the screen.
     void windowIsCentredOnTheScreen()
     {
-        const QRect area = m_form->screen()->availableGeometry();
-        const QSize size = m_form->frameGeometry().size();
-        QCOMPARE(m_form->x(), area.x() + std::max(0, (area.width() - size.width()) / 2));
-        QCOMPARE(m_form->y(), area.y() + std::max(0, (area.height() - size.height()) / 2));
+        const QPoint offset = m_form->frameGeometry().center() - m_form->screen()->geometry().center();
+        QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
+                 qPrintable(QStringLiteral("off the centre by %1, %2").arg(offset.x()).arg(offset.y())));
     }
 
     void typedLengthLimit_data()

@@ -1,7 +1,7 @@
 // First, Last, Next and Previous from the buttons and the View menu: where
 // the cursor goes, what the window shows and says, and what the commands
 // reset on the way.
-#include "support/ProgramFolder.h"
+#include "support/WindowTest.h"
 
 #include "ChameleonButton.h"
 #include "ScriptedPlatform.h"
@@ -30,9 +30,9 @@ void run(Form1 &form, const QString &command)
     const bool fromMenu = command.startsWith(QLatin1String("menu:"));
     const QString name = fromMenu ? command.mid(5) : command;
     if (fromMenu)
-        control<QAction>(form, QStringLiteral("mnu") + name.at(0).toUpper() + name.mid(1))->trigger();
+        trigger(control<QAction>(form, QStringLiteral("mnu") + name.at(0).toUpper() + name.mid(1)));
     else
-        control<ChameleonButton>(form, name + QStringLiteral("btn"))->click();
+        click(control<ChameleonButton>(form, name + QStringLiteral("btn")));
 }
 
 // The command itself, for a window whose buttons and menu items are off.

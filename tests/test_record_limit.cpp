@@ -2,7 +2,7 @@
 // and every command that checks the limit says so and leaves the cursor.
 #include "support/LimitFixtures.h"
 #include "support/Messages.h"
-#include "support/ProgramFolder.h"
+#include "support/WindowTest.h"
 
 #include "ScriptedPlatform.h"
 #include "navigation/Navigation.h"
@@ -28,8 +28,6 @@ void (*const kCommands[])(Form1 &) = {firstRecord, lastRecord, nextRecord, previ
 class TestRecordLimit : public QObject {
     Q_OBJECT
 
-    // Built once: a million records with only a name, and one more.
-    LimitFixtures m_fixtures;
     ScriptedPlatform m_platform;
 
     std::unique_ptr<Form1> openCopy(const ProgramFolder &folder, const QString &fixture)
@@ -45,7 +43,9 @@ private slots:
     // The limit is the window's check: the record set itself works on.
     void recordSetCountsPastTheLimit()
     {
-        RecordSet set(m_fixtures.millionAndOne(), RecordSource::AtoZ);
+        ProgramFolder folder;
+        QVERIFY(QFile::copy(millionAndOneRecordsFixture(), folder.databasePath()));
+        RecordSet set(folder.databasePath(), RecordSource::AtoZ);
         QCOMPARE(set.RecordCount(), kMaxRecords + 1);
         set.MoveLast();
         QCOMPARE(set.AbsolutePosition(), kMaxRecords);
@@ -56,7 +56,7 @@ private slots:
     void millionRecordsSearchAndSort()
     {
         ProgramFolder folder;
-        auto form = openCopy(folder, m_fixtures.million());
+        auto form = openCopy(folder, millionRecordsFixture());
         QVERIFY(form);
         form->ui.searchtxt->setText(QStringLiteral("r999999"));
         searchRecords(*form);
@@ -71,7 +71,7 @@ private slots:
     void millionRecordsStillWork()
     {
         ProgramFolder folder;
-        auto form = openCopy(folder, m_fixtures.million());
+        auto form = openCopy(folder, millionRecordsFixture());
         QVERIFY(form);
         QVERIFY(m_platform.messages.empty());
         QVERIFY(checkRecordLimit(*form));
@@ -91,7 +91,7 @@ private slots:
     void oneRecordTooMany()
     {
         ProgramFolder folder;
-        auto form = openCopy(folder, m_fixtures.millionAndOne());
+        auto form = openCopy(folder, millionAndOneRecordsFixture());
         QVERIFY(form);
         QCOMPARE(m_platform.messages.size(), std::size_t(1));
         verifyLimitMessage(m_platform.messages.front());
@@ -113,7 +113,7 @@ private slots:
             // The order stays as it was.
             QVERIFY(!form->ui.Label18->isHidden());
             QVERIFY(form->ui.Label19->isHidden() && form->ui.Label20->isHidden());
-            QCOMPARE(form->Data1().recordset().recordSource(), QString::fromLatin1(RecordSource::Table));
+            QCOMPARE(form->Data1().recordset().recordSource(), RecordSource::Table);
         }
     }
 };

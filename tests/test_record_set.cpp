@@ -1,5 +1,7 @@
 // The record store: opening, moves, finds, orders and changes of DATA1, on
 // real database files in a temporary folder.
+#include "support/Records.h"
+
 #include "DatabaseBuilder.h"
 #include "records/RecordSet.h"
 
@@ -10,17 +12,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 using namespace vialdex;
+using namespace vialdex::test;
 
 namespace {
-
-ChemicalRecord named(const QString &name, std::initializer_list<std::pair<Column, QString>> more = {})
-{
-    ChemicalRecord record;
-    record[Column::Name] = name;
-    for (const auto &[column, value] : more)
-        record[column] = value;
-    return record;
-}
 
 QString currentName(const RecordSet &set) { return set.value(Column::Name); }
 
@@ -46,7 +40,7 @@ class TestRecordSet : public QObject {
     {
         std::vector<ChemicalRecord> records;
         for (const QString &name : names)
-            records.push_back(named(name));
+            records.push_back(record(name));
         makeDatabase(records);
     }
 
@@ -284,21 +278,21 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, found);
         makeDatabase({
-            named(QStringLiteral("ACETONE"), {{Column::IUPAC, QStringLiteral("propan-2-one")}}),
-            named(QStringLiteral("SODIUM CHLORIDE"),
+            record(QStringLiteral("ACETONE"), {{Column::IUPAC, QStringLiteral("propan-2-one")}}),
+            record(QStringLiteral("SODIUM CHLORIDE"),
                   {{Column::CAS, QStringLiteral("7647-14-5")}, {Column::EC, QStringLiteral("231-598-3")},
                    {Column::MolFormula, QStringLiteral("NaCl")}, {Column::MolWeight, QStringLiteral("58.44")},
                    {Column::EqWeight, QStringLiteral("58.44")}, {Column::Spgr, QStringLiteral("2.17")}}),
-            named(QStringLiteral("BENZENE  ")),
-            named(QStringLiteral(" ETHER")),
-            named(QStringLiteral("ÄTHYLENGLYKOL")),
-            named(QStringLiteral("Α-PINENE")),
-            named(QStringLiteral("N,N'-DIMETHYLUREA")),
-            named(QStringLiteral("50% ETHANOL")),
-            named(QStringLiteral("A_B")),
-            named(QStringLiteral("ABC")),
-            named(QStringLiteral("[X]*?#")),
-            named(QStringLiteral("C:\\TEMP")),
+            record(QStringLiteral("BENZENE  ")),
+            record(QStringLiteral(" ETHER")),
+            record(QStringLiteral("ÄTHYLENGLYKOL")),
+            record(QStringLiteral("Α-PINENE")),
+            record(QStringLiteral("N,N'-DIMETHYLUREA")),
+            record(QStringLiteral("50% ETHANOL")),
+            record(QStringLiteral("A_B")),
+            record(QStringLiteral("ABC")),
+            record(QStringLiteral("[X]*?#")),
+            record(QStringLiteral("C:\\TEMP")),
         });
         RecordSet set(m_path);
         set.MoveLast();
@@ -309,20 +303,20 @@ private slots:
 
     void findTakesTheFirstMatchInThePresentOrder_data()
     {
-        QTest::addColumn<QString>("source");
+        QTest::addColumn<RecordSource>("source");
         QTest::addColumn<QString>("found");
-        QTest::newRow("table order") << QString(RecordSource::Table) << "ZINC";
-        QTest::newRow("A to Z") << QString(RecordSource::AtoZ) << "BORAX";
-        QTest::newRow("Z to A") << QString(RecordSource::ZtoA) << "ZINC";
+        QTest::newRow("table order") << RecordSource::Table << "ZINC";
+        QTest::newRow("A to Z") << RecordSource::AtoZ << "BORAX";
+        QTest::newRow("Z to A") << RecordSource::ZtoA << "ZINC";
     }
     void findTakesTheFirstMatchInThePresentOrder()
     {
-        QFETCH(QString, source);
+        QFETCH(RecordSource, source);
         QFETCH(QString, found);
         const auto withPurity = [](const char *name) {
-            return named(QString::fromLatin1(name), {{Column::Spgr, QStringLiteral("1.0")}});
+            return record(QString::fromLatin1(name), {{Column::Spgr, QStringLiteral("1.0")}});
         };
-        makeDatabase({named(QStringLiteral("WATER")), withPurity("ZINC"), withPurity("BORAX"),
+        makeDatabase({record(QStringLiteral("WATER")), withPurity("ZINC"), withPurity("BORAX"),
                       withPurity("MAGNESIUM")});
         RecordSet set(m_path, source);
         set.FindFirst(Column::Spgr, QStringLiteral("1.0"));
@@ -330,6 +324,94 @@ private slots:
         set.MoveLast();
         set.FindFirst(Column::Spgr, QStringLiteral("1.0"));
         QCOMPARE(currentName(set), found);
+    }
+
+    // Records renamed or added after the order was read keep their place
+    // until the next re-ordering, and a find goes by that place, not by
+    // where the name now sorts. Each record holds a density of 1.0 except
+    // WATER; renames and additions are "old=new" and "+new".
+    void findInAnOrderByNameFollowsPlacesKeptSinceTheSort_data()
+    {
+        QTest::addColumn<RecordSource>("source");
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<int>("position");
+        QTest::newRow("A to Z, nothing changed") << RecordSource::AtoZ << QStringList{} << "BORAX" << 0;
+        QTest::newRow("A to Z, first match renamed to sort last") << RecordSource::AtoZ << QStringList{"BORAX=ZZZ"} << "ZZZ" << 0;
+        QTest::newRow("A to Z, a later one renamed to sort first") << RecordSource::AtoZ << QStringList{"ZINC=AAA"} << "BORAX" << 0;
+        QTest::newRow("A to Z, added record sorts first") << RecordSource::AtoZ << QStringList{"+AARDVARK"} << "BORAX" << 0;
+        QTest::newRow("Z to A, equal names in table order") << RecordSource::ZtoA << QStringList{} << "ZINC" << 0;
+        QTest::newRow("Z to A, first match renamed") << RecordSource::ZtoA << QStringList{"ZINC=AAA"} << "AAA" << 0;
+        QTest::newRow("Z to A, added record sorts first") << RecordSource::ZtoA << QStringList{"+ZZZ"} << "ZINC" << 0;
+    }
+    void findInAnOrderByNameFollowsPlacesKeptSinceTheSort()
+    {
+        QFETCH(RecordSource, source);
+        QFETCH(QStringList, changes);
+        QFETCH(QString, found);
+        QFETCH(int, position);
+        const auto dense = [](const QString &name) { return record(name, {{Column::Spgr, QStringLiteral("1.0")}}); };
+        makeDatabase({record(QStringLiteral("WATER")), dense(QStringLiteral("ZINC")), dense(QStringLiteral("BORAX")),
+                      dense(QStringLiteral("MAGNESIUM")), dense(QStringLiteral("zinc"))});
+        RecordSet set(m_path, source);
+        for (const QString &change : changes) {
+            if (change.startsWith(QLatin1Char('+'))) {
+                set.AddNew();
+                set.setValue(Column::Name, change.mid(1));
+                set.setValue(Column::Spgr, QStringLiteral("1.0"));
+            } else {
+                set.FindFirst(Column::Name, change.section(QLatin1Char('='), 0, 0));
+                set.Edit();
+                set.setValue(Column::Name, change.section(QLatin1Char('='), 1));
+            }
+            set.Update();
+        }
+        set.MoveLast();
+        set.FindFirst(Column::Spgr, QStringLiteral("1.0"));
+        QCOMPARE(currentName(set), found);
+        QCOMPARE(set.AbsolutePosition(), position);
+    }
+
+    void findOfARecordAddedSinceTheSort()
+    {
+        makeNames({QStringLiteral("B"), QStringLiteral("A")});
+        RecordSet set(m_path, RecordSource::AtoZ);
+        set.AddNew();
+        set.setValue(Column::Name, QStringLiteral("C"));
+        set.setValue(Column::CAS, QStringLiteral("1-2-3"));
+        set.Update();
+        set.FindFirst(Column::CAS, QStringLiteral("1-2-3"));
+        QVERIFY(!set.NoMatch());
+        QCOMPARE(currentName(set), QStringLiteral("C"));
+        QCOMPARE(set.AbsolutePosition(), 2);
+    }
+
+    // The whole-table read goes in table order whatever the order of the
+    // record set, and leaves its cursor and open change alone.
+    void everyRecordIsReadInTableOrder()
+    {
+        makeNames({QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")});
+        RecordSet set(m_path, RecordSource::AtoZ);
+        set.MoveNext();
+        set.Edit();
+        set.setValue(Column::CAS, QStringLiteral("typed"));
+        QStringList names;
+        QVERIFY(set.forEachRecord([&](const ChemicalRecord &record) {
+            names << record[Column::Name];
+            return true;
+        }));
+        QCOMPARE(names, (QStringList{"C", "A", "B"}));
+        QCOMPARE(set.editMode(), RecordSet::EditMode::Editing);
+        QCOMPARE(set.value(Column::CAS), QStringLiteral("typed"));
+        set.Update();
+        QCOMPARE(currentName(set), QStringLiteral("B"));
+
+        names.clear();
+        QVERIFY(!set.forEachRecord([&](const ChemicalRecord &record) {
+            names << record[Column::Name];
+            return names.size() < 2;
+        }));
+        QCOMPARE(names, (QStringList{"C", "A"}));
     }
 
     void missKeepsTheCursor()
@@ -347,18 +429,18 @@ private slots:
 
     void ordersByNameIgnoreCaseWithStableTies_data()
     {
-        QTest::addColumn<QString>("source");
+        QTest::addColumn<RecordSource>("source");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("table") << QString(RecordSource::Table)
+        QTest::newRow("table") << RecordSource::Table
                                << QStringList{"beta", "ALPHA", "Beta", "äpfel", "alpha", "Ärger", "GAMMA"};
-        QTest::newRow("A to Z") << QString(RecordSource::AtoZ)
+        QTest::newRow("A to Z") << RecordSource::AtoZ
                                 << QStringList{"ALPHA", "alpha", "beta", "Beta", "GAMMA", "äpfel", "Ärger"};
-        QTest::newRow("Z to A") << QString(RecordSource::ZtoA)
+        QTest::newRow("Z to A") << RecordSource::ZtoA
                                 << QStringList{"Ärger", "äpfel", "GAMMA", "beta", "Beta", "ALPHA", "alpha"};
     }
     void ordersByNameIgnoreCaseWithStableTies()
     {
-        QFETCH(QString, source);
+        QFETCH(RecordSource, source);
         QFETCH(QStringList, expected);
         makeNames({"beta", "ALPHA", "Beta", "äpfel", "alpha", "Ärger", "GAMMA"});
         RecordSet set(m_path);
@@ -370,24 +452,16 @@ private slots:
         QCOMPARE(set.recordSource(), source);
     }
 
-    void unknownRecordSourceIsRefused()
-    {
-        makeNames({QStringLiteral("A")});
-        RecordSet set(m_path);
-        QVERIFY_THROWS_EXCEPTION(RecordSetError, set.Refresh(QStringLiteral("SELECT * FROM sqlite_master")));
-        QCOMPARE(set.RecordCount(), 1);
-    }
-
     void addNewStoresAtTheEndAndKeepsTheCursor_data()
     {
-        QTest::addColumn<QString>("source");
-        QTest::newRow("table") << QString(RecordSource::Table);
-        QTest::newRow("A to Z") << QString(RecordSource::AtoZ);
-        QTest::newRow("Z to A") << QString(RecordSource::ZtoA);
+        QTest::addColumn<RecordSource>("source");
+        QTest::newRow("table") << RecordSource::Table;
+        QTest::newRow("A to Z") << RecordSource::AtoZ;
+        QTest::newRow("Z to A") << RecordSource::ZtoA;
     }
     void addNewStoresAtTheEndAndKeepsTheCursor()
     {
-        QFETCH(QString, source);
+        QFETCH(RecordSource, source);
         makeNames({QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("C")});
         RecordSet set(m_path, source);
         set.MoveNext();
@@ -459,18 +533,18 @@ private slots:
 
     void deleteLeavesNoCurrentRecordUntilTheNextMove_data()
     {
-        QTest::addColumn<QString>("source");
+        QTest::addColumn<RecordSource>("source");
         QTest::addColumn<int>("deleteAt");
         QTest::addColumn<QString>("afterNext"); // empty: EOF
         QTest::addColumn<QString>("afterPrevious"); // empty: BOF
-        QTest::newRow("middle") << QString(RecordSource::Table) << 1 << "C" << "A";
-        QTest::newRow("first") << QString(RecordSource::Table) << 0 << "B" << "";
-        QTest::newRow("last") << QString(RecordSource::Table) << 2 << "" << "B";
-        QTest::newRow("middle, Z to A") << QString(RecordSource::ZtoA) << 1 << "A" << "C";
+        QTest::newRow("middle") << RecordSource::Table << 1 << "C" << "A";
+        QTest::newRow("first") << RecordSource::Table << 0 << "B" << "";
+        QTest::newRow("last") << RecordSource::Table << 2 << "" << "B";
+        QTest::newRow("middle, Z to A") << RecordSource::ZtoA << 1 << "A" << "C";
     }
     void deleteLeavesNoCurrentRecordUntilTheNextMove()
     {
-        QFETCH(QString, source);
+        QFETCH(RecordSource, source);
         QFETCH(int, deleteAt);
         QFETCH(QString, afterNext);
         QFETCH(QString, afterPrevious);
@@ -514,12 +588,11 @@ private slots:
                  QStringLiteral("0"));
     }
 
-    void deleteAllStatementEmptiesTheTable()
+    void deleteAllEmptiesTheTable()
     {
         makeNames({QStringLiteral("A"), QStringLiteral("B")});
         RecordSet set(m_path);
-        QVERIFY_THROWS_EXCEPTION(RecordSetError, set.Execute(QStringLiteral("DROP TABLE DATA1")));
-        set.Execute(QString::fromLatin1(kDeleteAllStatement));
+        set.DeleteAll();
         QCOMPARE(set.RecordCount(), 0);
         set.Refresh(RecordSource::Table);
         QCOMPARE(set.RecordCount(), 0);

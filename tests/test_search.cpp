@@ -1,7 +1,7 @@
 // Search by eight fields and the orders by name, driven through the main
 // window on a small table.
 #include "support/Messages.h"
-#include "support/ProgramFolder.h"
+#include "support/WindowTest.h"
 
 #include "ScriptedPlatform.h"
 #include "editing/NewEdit.h"
@@ -165,7 +165,7 @@ private slots:
         QFETCH(QString, sort);
         QFETCH(QString, found);
         if (!sort.isEmpty())
-            control<QAction>(form(), sort)->trigger();
+            trigger(control<QAction>(form(), sort));
         for (int repeat = 0; repeat < 2; ++repeat) {
             search(form().ui.spgroptbtn, QStringLiteral("2.0"));
             QCOMPARE(shownName(), found);
@@ -195,7 +195,7 @@ private slots:
         form().ui.nextbtn->click();
         for (const QString &sort : sorts) {
             form().ui.searchtxt->setText(QStringLiteral("typed"));
-            control<QAction>(form(), sort)->trigger();
+            trigger(control<QAction>(form(), sort));
             QVERIFY(form().ui.searchtxt->text().isEmpty());
             QCOMPARE(position(), QStringLiteral("1"));
         }
@@ -213,7 +213,7 @@ private slots:
     {
         form().ui.CASoptbtn->click();
         form().ui.lastbtn->click();
-        form().ui.mnuSortZA->trigger();
+        trigger(form().ui.mnuSortZA);
         QVERIFY(form().ui.CASoptbtn->isChecked());
         QCOMPARE(form().windowTitle(), QStringLiteral("Vialdex - Last Record"));
         QVERIFY(!form().ui.Label10->isHidden());
@@ -225,7 +225,7 @@ private slots:
         m_folder->writeDatabase({record(QStringLiteral("beta")), record(QStringLiteral("ALPHA")),
                                  record(QStringLiteral("Beta")), record(QStringLiteral("alpha"))});
         m_form = openForm(*m_folder, m_platform);
-        form().ui.mnuSortAZ->trigger();
+        trigger(form().ui.mnuSortAZ);
         QStringList names{shownName()};
         for (int i = 0; i < 3; ++i) {
             form().ui.nextbtn->click();
@@ -236,7 +236,7 @@ private slots:
 
     void addedRecordsKeepTheirPlaceUntilTheNextSort()
     {
-        form().ui.mnuSortAZ->trigger();
+        trigger(form().ui.mnuSortAZ);
         RecordSet &set = form().Data1().recordset();
         set.AddNew();
         set.setValue(Column::Name, QStringLiteral("00 FIRST BY NAME"));
@@ -244,7 +244,7 @@ private slots:
         form().ui.lastbtn->click();
         QCOMPARE(shownName(), QStringLiteral("00 FIRST BY NAME"));
         QCOMPARE(position(), QStringLiteral("8"));
-        form().ui.mnuSortAZ->trigger();
+        trigger(form().ui.mnuSortAZ);
         QCOMPARE(shownName(), QStringLiteral("00 FIRST BY NAME"));
         QCOMPARE(position(), QStringLiteral("1"));
     }

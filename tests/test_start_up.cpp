@@ -2,7 +2,8 @@
 // the backup folder setting, the leftover installer, the activation sequence
 // on coming back from another window of the program, and databases that
 // cannot be opened.
-#include "support/ProgramFolder.h"
+#include "support/Messages.h"
+#include "support/WindowTest.h"
 
 #include "ChameleonButton.h"
 #include "ScriptedPlatform.h"
@@ -23,8 +24,6 @@ using namespace vialdex;
 using namespace vialdex::test;
 
 namespace {
-
-const QString kNotDefinedCaption = QStringLiteral("Vialdex - (Database Backup Folder Not Defined)");
 
 ChemicalRecord fullRecord()
 {

@@ -12,4 +12,13 @@ const char *columnName(Column column)
     return names[columnIndex(column)];
 }
 
+QStringList columnNames(std::span<const Column> columns)
+{
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(columns.size()));
+    for (Column c : columns)
+        names << QString::fromLatin1(columnName(c));
+    return names;
+}
+
 } // namespace vialdex

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstddef>
+#include <span>
 
 namespace vialdex {
 
@@ -22,7 +24,8 @@ inline constexpr std::array<Column, kColumnCount> kAllColumns = {
     Column::SMILES, Column::SpecialNote, Column::Image, Column::Link1, Column::Link2,
 };
 
-// The columns a record can be found by, in the order of the search options.
+// The columns a record can be found by, in the order of the search options
+// of the main window.
 inline constexpr std::array<Column, 8> kSearchColumns = {
     Column::Name, Column::IUPAC, Column::CAS, Column::EC,
     Column::MolFormula, Column::MolWeight, Column::EqWeight, Column::Spgr,
@@ -30,6 +33,9 @@ inline constexpr std::array<Column, 8> kSearchColumns = {
 
 // The column's name in DATA1.
 const char *columnName(Column column);
+
+// The names of the columns, in the order given (all twenty by default).
+QStringList columnNames(std::span<const Column> columns = kAllColumns);
 
 constexpr std::size_t columnIndex(Column column) { return static_cast<std::size_t>(column); }
 

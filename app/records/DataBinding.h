@@ -37,8 +37,8 @@ public:
     // Used by the next open.
     void setDatabaseName(const QString &path) { m_databaseName = path; }
     const QString &databaseName() const { return m_databaseName; }
-    void setRecordSource(const QString &source) { m_recordSource = source; }
-    const QString &recordSource() const { return m_recordSource; }
+    void setRecordSource(RecordSource source) { m_recordSource = source; }
+    RecordSource recordSource() const { return m_recordSource; }
 
     // Opens the database file for exclusive use and the record source, with
     // the cursor on the first record, and shows that record. Throws
@@ -73,7 +73,7 @@ private:
     std::array<QString, kColumnCount> m_shownTexts; // what fillBoxes left in each box
     QLabel *m_positionLabel;
     QString m_databaseName;
-    QString m_recordSource = QString::fromLatin1(RecordSource::Table);
+    RecordSource m_recordSource = RecordSource::Table;
     std::unique_ptr<RecordSet> m_recordSet;
 };
 

@@ -1,13 +1,7 @@
 #include "Form1.h"
 
 #include "Captions.h"
-#include "DisplayRefresh.h"
-#include "StartUp.h"
 #include "TextBoxes.h"
-#include "editing/Editing.h"
-#include "navigation/Navigation.h"
-#include "search/Search.h"
-#include "search/SortOrder.h"
 
 #include "ChameleonButton.h"
 #include "Twips.h"
@@ -24,6 +18,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace vialdex {
 
@@ -142,6 +137,7 @@ const TextBoxLayout kTextBoxes[] = {
 
 struct OptionLayout {
     QRadioButton *Form1::Controls::*member;
+    Column column;
     const char *name;
     const char *caption;
     Place place;
@@ -151,14 +147,14 @@ struct OptionLayout {
 constexpr int kOptionTop = 120;
 constexpr int kOptionHeight = 255;
 const OptionLayout kSearchOptions[] = {
-    {&C::nameoptbtn, "nameoptbtn", "Chemical Name", {240, kOptionTop, 1590, kOptionHeight}},
-    {&C::iupacoptbtn, "iupacoptbtn", "IUPAC Name", {2050, kOptionTop, 1350, kOptionHeight}},
-    {&C::CASoptbtn, "CASoptbtn", "CAS Number", {3620, kOptionTop, 1380, kOptionHeight}},
-    {&C::ECoptbtn, "ECoptbtn", "EC Number", {5220, kOptionTop, 1260, kOptionHeight}},
-    {&C::mforoptbtn, "mforoptbtn", "Mol. Formula", {6700, kOptionTop, 1380, kOptionHeight}},
-    {&C::mwtoptbtn, "mwtoptbtn", "Mol.WT", {8300, kOptionTop, 945, kOptionHeight}},
-    {&C::eqwtoptbtn, "eqwtoptbtn", "EQ.WT", {9465, kOptionTop, 900, kOptionHeight}},
-    {&C::spgroptbtn, "spgroptbtn", "Sp.Gravity", {10585, kOptionTop, 1185, kOptionHeight}},
+    {&C::nameoptbtn, Column::Name, "nameoptbtn", "Chemical Name", {240, kOptionTop, 1590, kOptionHeight}},
+    {&C::iupacoptbtn, Column::IUPAC, "iupacoptbtn", "IUPAC Name", {2050, kOptionTop, 1350, kOptionHeight}},
+    {&C::CASoptbtn, Column::CAS, "CASoptbtn", "CAS Number", {3620, kOptionTop, 1380, kOptionHeight}},
+    {&C::ECoptbtn, Column::EC, "ECoptbtn", "EC Number", {5220, kOptionTop, 1260, kOptionHeight}},
+    {&C::mforoptbtn, Column::MolFormula, "mforoptbtn", "Mol. Formula", {6700, kOptionTop, 1380, kOptionHeight}},
+    {&C::mwtoptbtn, Column::MolWeight, "mwtoptbtn", "Mol.WT", {8300, kOptionTop, 945, kOptionHeight}},
+    {&C::eqwtoptbtn, Column::EqWeight, "eqwtoptbtn", "EQ.WT", {9465, kOptionTop, 900, kOptionHeight}},
+    {&C::spgroptbtn, Column::Spgr, "spgroptbtn", "Sp.Gravity", {10585, kOptionTop, 1185, kOptionHeight}},
 };
 
 struct LabelLayout {
@@ -250,13 +246,11 @@ LineBox *makeHiddenLineBox(const char *name, QWidget *client, const Place &p)
 } // namespace
 
 Form1::Form1(const QString &programFolder, Platform &platform, QWidget *parent)
-    : QMainWindow(parent), m_programFolder(programFolder), m_platform(platform)
+    : QMainWindow(parent), m_programFolder(programFolder), m_platform(platform), m_backupSetting(programFolder)
 {
     buildWindow();
     m_data1 = std::make_unique<DataBinding>(boundBoxes(), ui.record2label);
-    connectCommands();
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Form1::noteFocusWindow);
-    startUp(*this);
 }
 
 Form1::~Form1() = default;
@@ -294,6 +288,8 @@ void Form1::buildSearchRow(QWidget *client)
         place(button, option.place);
         ui.searchOptions->addButton(button);
         ui.*option.member = button;
+        const auto field = std::find(kSearchColumns.begin(), kSearchColumns.end(), option.column);
+        m_searchOptions[static_cast<std::size_t>(field - kSearchColumns.begin())] = button;
     }
     ui.nameoptbtn->setChecked(true);
 
@@ -455,27 +451,6 @@ void Form1::buildMenus()
     ui.mnuAbout = addItem(ui.mnuHelp, "mnuAbout", "&About Vialdex");
 }
 
-// The handlers of the buttons and menu items. Each area of commands connects
-// its own controls; the menu items of commands still to come do nothing yet.
-void Form1::connectCommands()
-{
-    connectCommand(ui.firstbtn, ui.mnuFirst, firstRecord);
-    connectCommand(ui.lastbtn, ui.mnuLast, lastRecord);
-    connectCommand(ui.nextbtn, ui.mnuNext, nextRecord);
-    connectCommand(ui.previousbtn, ui.mnuPrevious, previousRecord);
-    connectSearch(*this);
-    connectSortOrder(*this);
-    connectEditing(*this);
-    connect(ui.DomainName, &QPushButton::clicked, this, [this] { refreshLinkHosts(*this); });
-}
-
-// The menu item's action is the button's action.
-void Form1::connectCommand(ChameleonButton *button, QAction *item, void (*command)(Form1 &))
-{
-    connect(button, &QPushButton::clicked, this, [this, command] { command(*this); });
-    connect(item, &QAction::triggered, this, [this, command] { command(*this); });
-}
-
 BoundBoxes Form1::boundBoxes() const
 {
     BoundBoxes boxes{};
@@ -494,6 +469,22 @@ Form1::RecordFields Form1::recordFields() const
     RecordFields visible{};
     std::copy_n(all.begin(), kRecordFieldCount, visible.begin()); // Image, Link1 and Link2 come last
     return visible;
+}
+
+QRadioButton *Form1::searchOption(Column column) const
+{
+    const auto field = std::find(kSearchColumns.begin(), kSearchColumns.end(), column);
+    if (field == kSearchColumns.end())
+        throw std::invalid_argument("the column has no search option");
+    return m_searchOptions[static_cast<std::size_t>(field - kSearchColumns.begin())];
+}
+
+Column Form1::selectedSearchColumn() const
+{
+    for (std::size_t i = 0; i < kSearchColumns.size(); ++i)
+        if (m_searchOptions[i]->isChecked())
+            return kSearchColumns[i];
+    throw std::logic_error("no search option is selected");
 }
 
 void Form1::lockEntryFields()
@@ -542,7 +533,7 @@ void Form1::changeEvent(QEvent *e)
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_activateOnReturn) {
         m_activateOnReturn = false;
-        runActivationSequence(*this);
+        emit reactivated();
     }
 }
 
@@ -556,7 +547,7 @@ void Form1::hideEvent(QHideEvent *e)
 bool Form1::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == ui.chemstrimagebox && e->type() == QEvent::MouseMove)
-        showImagePathTooltip(*this);
+        emit pictureHovered();
     return QMainWindow::eventFilter(watched, e);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackupFolderSetting.h"
 #include "DataBinding.h"
 
 #include <QMainWindow>
@@ -25,10 +26,12 @@ class TextBox;
 // The main window: one chemical record at a time, its structure picture and
 // link hosts, the search row, the navigation buttons and the menu bar.
 //
-// The commands of the program are free functions over the window (see
-// navigation/Navigation.h); they reach the controls through ui, whose members
-// carry the controls' names. The window shows no dialog by itself: every
-// message box goes through the Platform.
+// The window builds its controls and notes when it becomes active again
+// after another window of the program; it runs no command of its own. The
+// commands are free functions over the window (see navigation/Navigation.h),
+// which reach the controls through ui, whose members carry the controls'
+// names; MainWindow.h connects them and starts the window up. The window
+// shows no dialog by itself: every message box goes through the Platform.
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -93,10 +96,8 @@ public:
     static constexpr int kRecordFieldCount = 17;
     using RecordFields = std::array<BoundBox, kRecordFieldCount>;
 
-    // Builds the window, runs the load sequence, opens the database of
-    // programFolder and runs the activation sequence once. A database that
-    // cannot be opened is reported through platform; the window then stays
-    // empty.
+    // Builds the controls and the binding of the database file in
+    // programFolder; opens nothing yet (see startUp in StartUp.h).
     Form1(const QString &programFolder, Platform &platform, QWidget *parent = nullptr);
     ~Form1() override;
 
@@ -106,10 +107,14 @@ public:
     Platform &platform() const { return m_platform; }
     DataBinding &Data1() { return *m_data1; }
 
-    // The backup folder path read from the setting file at each activation;
-    // empty while none has been read.
-    const QString &backupFolder() const { return m_backupFolder; }
-    void setBackupFolder(const QString &folder) { m_backupFolder = folder; }
+    // The backup folder, read from its setting file at each activation.
+    BackupFolderSetting &backupSetting() { return m_backupSetting; }
+    const QString &backupFolder() const { return m_backupSetting.folder(); }
+
+    // The search option buttons, in the order of kSearchColumns, and the
+    // column of the one selected.
+    QRadioButton *searchOption(Column column) const;
+    Column selectedSearchColumn() const;
 
     // The seventeen visible boxes bound to DATA1, with their columns, in
     // column order (Name to SpecialNote). Data1().boundBoxes() adds the three
@@ -130,6 +135,13 @@ public:
     // are not such windows.
     static void markAsProgramWindow(QWidget *window);
 
+signals:
+    // The window became active again after another window of the program
+    // (or after the program hid it): the activation sequence is due.
+    void reactivated();
+    // The mouse moved over the structure picture.
+    void pictureHovered();
+
 protected:
     void changeEvent(QEvent *e) override;
     void hideEvent(QHideEvent *e) override;
@@ -143,15 +155,14 @@ private:
     void buildLinksAndNavigation(QWidget *client);
     void buildHiddenControls(QWidget *client);
     void buildMenus();
-    void connectCommands();
-    void connectCommand(ChameleonButton *button, QAction *item, void (*command)(Form1 &));
     void noteFocusWindow(QWindow *window);
     BoundBoxes boundBoxes() const;
 
     QString m_programFolder;
     Platform &m_platform;
     std::unique_ptr<DataBinding> m_data1;
-    QString m_backupFolder;
+    BackupFolderSetting m_backupSetting;
+    std::array<QRadioButton *, kSearchColumns.size()> m_searchOptions{};
     EntryFields m_entryFields{};
     bool m_activateOnReturn = false;
 };

@@ -5,18 +5,13 @@
 
 namespace vialdex {
 
-// The files of the program folder that the main window works with.
+// The files of the program folder that the main window works with. The
+// backup folder setting file has a unit of its own (BackupFolderSetting).
 
 // The database file that the binding Data1 opens.
 inline QString databaseFilePath(const QString &programFolder)
 {
     return QDir(programFolder).filePath(QStringLiteral("Vialdex.mdb"));
-}
-
-// The backup folder setting: one line, the path of the backup folder.
-inline QString backupSettingFilePath(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral("sc-folder.txt"));
 }
 
 // The installer that the update download writes and the Update program

@@ -9,30 +9,15 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace vialdex {
 
 namespace {
 
-constexpr char kKeyTable[] = "DATA1_FIND";
-
 QString sqlList(const QStringList &parts) { return parts.join(QStringLiteral(", ")); }
 
-QStringList allColumnNames()
-{
-    QStringList names;
-    for (Column c : kAllColumns)
-        names << QString::fromLatin1(columnName(c));
-    return names;
-}
-
-QStringList searchColumnNames()
-{
-    QStringList names;
-    for (Column c : kSearchColumns)
-        names << QString::fromLatin1(columnName(c));
-    return names;
-}
+QStringList placeholders(std::size_t count) { return QStringList(static_cast<qsizetype>(count), QStringLiteral("?")); }
 
 std::string utf8(const QString &text) { return text.toUtf8().toStdString(); }
 
@@ -52,12 +37,13 @@ QString columnText(const SQLite::Column &column)
     return QString::fromUtf8(text, column.getBytes());
 }
 
-// The search columns of a row read with searchColumnsOfRow().
-ChemicalRecord searchFieldsOf(SQLite::Statement &statement)
+// The columns of a row read with a statement that selects them in order,
+// starting at the statement's first result column.
+ChemicalRecord recordOf(SQLite::Statement &statement, std::span<const Column> columns)
 {
     ChemicalRecord record;
-    for (std::size_t i = 0; i < kSearchColumns.size(); ++i)
-        record[kSearchColumns[i]] = columnText(statement.getColumn(static_cast<int>(i)));
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        record[columns[i]] = columnText(statement.getColumn(static_cast<int>(i)));
     return record;
 }
 
@@ -70,44 +56,67 @@ std::vector<qint64> rowIds(SQLite::Database &db, const char *query)
     return rows;
 }
 
-bool isSearchColumn(Column column)
+std::size_t searchIndex(Column column)
 {
-    return std::find(kSearchColumns.begin(), kSearchColumns.end(), column) != kSearchColumns.end();
+    const auto found = std::find(kSearchColumns.begin(), kSearchColumns.end(), column);
+    if (found == kSearchColumns.end())
+        throw RecordSetError(QStringLiteral("The column %1 cannot be searched.")
+                                 .arg(QString::fromLatin1(columnName(column))));
+    return static_cast<std::size_t>(found - kSearchColumns.begin());
 }
 
-// The key table, its indexes and the triggers that keep it in step with
-// DATA1. A row of DATA1_FIND whose keys are NULL is stale; the program fills
-// it in. The indexes come after the table is filled, which builds them in
-// one sorted pass.
+// Runs work on the database; an SQLite failure becomes a RecordSetError,
+// which the window's handlers know how to skip.
+template<typename Work>
+decltype(auto) translated(Work &&work)
+{
+    try {
+        return std::forward<Work>(work)();
+    } catch (const SQLite::Exception &e) {
+        throw RecordSetError(QString::fromUtf8(e.what()));
+    }
+}
+
+// The key table and the triggers that keep it in step with DATA1. A row of
+// DATA1_FIND whose keys are NULL is stale; the program fills it in.
 QStringList keyTableDefinition()
 {
     QStringList keyColumns;
-    for (const QString &name : searchColumnNames())
+    for (const QString &name : columnNames(kSearchColumns))
         keyColumns << name + QStringLiteral(" TEXT");
-    return {QStringLiteral("CREATE TABLE DATA1_FIND (Row INTEGER PRIMARY KEY, %1)").arg(sqlList(keyColumns))};
+    return {
+        QStringLiteral("CREATE TABLE DATA1_FIND (Row INTEGER PRIMARY KEY, %1)").arg(sqlList(keyColumns)),
+        QStringLiteral("CREATE TRIGGER DATA1_FIND_insert AFTER INSERT ON DATA1 BEGIN "
+                       "INSERT OR REPLACE INTO DATA1_FIND (Row) VALUES (new.rowid); END"),
+        QStringLiteral("CREATE TRIGGER DATA1_FIND_update AFTER UPDATE ON DATA1 BEGIN "
+                       "DELETE FROM DATA1_FIND WHERE Row = old.rowid; "
+                       "INSERT OR REPLACE INTO DATA1_FIND (Row) VALUES (new.rowid); END"),
+        QStringLiteral("CREATE TRIGGER DATA1_FIND_delete AFTER DELETE ON DATA1 BEGIN "
+                       "DELETE FROM DATA1_FIND WHERE Row = old.rowid; END"),
+    };
 }
 
-QStringList keyTableIndexesAndTriggers()
+// The indexes of the key table. Each key leads to its rows in table order;
+// the orders by name read the name index (and its descending twin, for Z to
+// A with ties in table order) without sorting; each other key followed by
+// the name leads a find in an order by name straight to its first match.
+// They are made after the table is filled, which builds each in one sorted
+// pass, and made again whenever one is missing.
+QStringList keyTableIndexes()
 {
-    QStringList schema;
-    for (const QString &name : searchColumnNames())
-        schema << QStringLiteral("CREATE INDEX DATA1_FIND_%1 ON DATA1_FIND (%1)").arg(name);
-    // Z to A with ties in table order, read without sorting.
-    schema << QStringLiteral("CREATE INDEX DATA1_FIND_NameDescending ON DATA1_FIND (Name DESC, Row)");
-    schema << QStringLiteral(
-        "CREATE TRIGGER DATA1_FIND_insert AFTER INSERT ON DATA1 BEGIN "
-        "INSERT OR REPLACE INTO DATA1_FIND (Row) VALUES (new.rowid); END");
-    schema << QStringLiteral(
-        "CREATE TRIGGER DATA1_FIND_update AFTER UPDATE ON DATA1 BEGIN "
-        "DELETE FROM DATA1_FIND WHERE Row = old.rowid; "
-        "INSERT OR REPLACE INTO DATA1_FIND (Row) VALUES (new.rowid); END");
-    schema << QStringLiteral(
-        "CREATE TRIGGER DATA1_FIND_delete AFTER DELETE ON DATA1 BEGIN "
-        "DELETE FROM DATA1_FIND WHERE Row = old.rowid; END");
-    return schema;
+    QStringList indexes;
+    for (const QString &name : columnNames(kSearchColumns))
+        indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS DATA1_FIND_%1 ON DATA1_FIND (%1)").arg(name);
+    indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS DATA1_FIND_NameDescending ON DATA1_FIND (Name DESC, Row)");
+    for (const QString &name : columnNames(std::span(kSearchColumns).subspan(1)))
+        indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS DATA1_FIND_%1_Name ON DATA1_FIND (%1, Name)").arg(name);
+    return indexes;
 }
 
-QString searchColumnsOfRow() { return QStringLiteral("SELECT %1 FROM DATA1 WHERE rowid = ?").arg(sqlList(searchColumnNames())); }
+QString selectColumns(std::span<const Column> columns, const QString &rest)
+{
+    return QStringLiteral("SELECT %1 FROM DATA1 %2").arg(sqlList(columnNames(columns)), rest);
+}
 
 DatabaseOpenError openError(const QString &path, const SQLite::Exception &e)
 {
@@ -140,12 +149,12 @@ DatabaseOpenError::DatabaseOpenError(Reason reason, const QString &message)
 {
 }
 
-RecordSet::RecordSet(const QString &databasePath, const QString &recordSource)
-    : m_path(databasePath), m_source(recordSource)
+RecordSet::RecordSet(const QString &databasePath, RecordSource source)
+    : m_path(databasePath), m_source(source)
 {
     openFile();
     try {
-        Refresh(recordSource);
+        Refresh(source);
     } catch (const RecordSetError &e) {
         Close();
         throw DatabaseOpenError(DatabaseOpenError::Reason::Other, e.message());
@@ -197,9 +206,7 @@ void RecordSet::openFile()
         }
         prepareKeyTable();
         m_db->exec("COMMIT");
-        m_readRecord = std::make_unique<SQLite::Statement>(
-            *m_db, utf8(QStringLiteral("SELECT %1 FROM DATA1 WHERE rowid = ?")
-                            .arg(sqlList(allColumnNames()))));
+        prepareStatements();
     } catch (const SQLite::Exception &e) {
         const DatabaseOpenError error = openError(m_path, e);
         Close();
@@ -208,31 +215,21 @@ void RecordSet::openFile()
 }
 
 // Builds the key table anew when it or one of its triggers is missing (a file
-// made elsewhere, or changed by hand), then fills in the keys left stale by
-// other tools.
+// made elsewhere, or changed by hand), makes any missing index, then fills in
+// the keys left stale by other tools.
 void RecordSet::prepareKeyTable()
 {
     SQLite::Statement count(*m_db,
                             "SELECT count(*) FROM sqlite_master WHERE name IN ('DATA1_FIND', "
-                            "'DATA1_FIND_NameDescending', 'DATA1_FIND_insert', 'DATA1_FIND_update', "
-                            "'DATA1_FIND_delete')");
+                            "'DATA1_FIND_insert', 'DATA1_FIND_update', 'DATA1_FIND_delete')");
     count.executeStep();
-    const bool complete = count.getColumn(0).getInt() == 5;
+    const bool complete = count.getColumn(0).getInt() == 4;
     count.reset();
     if (!complete)
         buildKeyTable();
-
-    SQLite::Statement stale(*m_db, "SELECT Row FROM DATA1_FIND WHERE Name IS NULL");
-    SQLite::Statement read(*m_db, utf8(searchColumnsOfRow()));
-    std::vector<qint64> staleRows;
-    while (stale.executeStep())
-        staleRows.push_back(stale.getColumn(0).getInt64());
-    for (qint64 row : staleRows) {
-        read.reset();
-        read.bind(1, static_cast<std::int64_t>(row));
-        if (read.executeStep())
-            writeKeys(row, searchFieldsOf(read));
-    }
+    for (const QString &statement : keyTableIndexes())
+        m_db->exec(utf8(statement));
+    fillStaleKeys();
 }
 
 void RecordSet::buildKeyTable()
@@ -242,10 +239,9 @@ void RecordSet::buildKeyTable()
     m_db->exec("DROP TABLE IF EXISTS DATA1_FIND");
     for (const QString &statement : keyTableDefinition())
         m_db->exec(utf8(statement));
-
-    QStringList marks(static_cast<qsizetype>(kSearchColumns.size()) + 1, QStringLiteral("?"));
-    SQLite::Statement insert(*m_db, utf8(QStringLiteral("INSERT INTO DATA1_FIND VALUES (%1)").arg(sqlList(marks))));
-    SQLite::Statement rows(*m_db, utf8(QStringLiteral("SELECT rowid, %1 FROM DATA1").arg(sqlList(searchColumnNames()))));
+    SQLite::Statement insert(*m_db, utf8(QStringLiteral("INSERT INTO DATA1_FIND VALUES (%1)")
+                                             .arg(sqlList(placeholders(kSearchColumns.size() + 1)))));
+    SQLite::Statement rows(*m_db, utf8(QStringLiteral("SELECT rowid, %1 FROM DATA1").arg(sqlList(columnNames(kSearchColumns)))));
     while (rows.executeStep()) {
         insert.reset();
         insert.bind(1, rows.getColumn(0).getInt64());
@@ -253,15 +249,32 @@ void RecordSet::buildKeyTable()
             insert.bind(static_cast<int>(i) + 2, utf8(textKey(columnText(rows.getColumn(static_cast<int>(i) + 1)))));
         insert.exec();
     }
-    for (const QString &statement : keyTableIndexesAndTriggers())
-        m_db->exec(utf8(statement));
+}
+
+void RecordSet::fillStaleKeys()
+{
+    SQLite::Statement read(*m_db, utf8(selectColumns(kSearchColumns, QStringLiteral("WHERE rowid = ?"))));
+    for (qint64 row : rowIds(*m_db, "SELECT Row FROM DATA1_FIND WHERE Name IS NULL")) {
+        read.reset();
+        read.bind(1, static_cast<std::int64_t>(row));
+        if (read.executeStep())
+            writeKeys(row, recordOf(read, kSearchColumns));
+    }
+}
+
+void RecordSet::prepareStatements()
+{
+    m_readRecord = std::make_unique<SQLite::Statement>(*m_db, utf8(selectColumns(kAllColumns, QStringLiteral("WHERE rowid = ?"))));
+    m_insertRecord = std::make_unique<SQLite::Statement>(
+        *m_db, utf8(QStringLiteral("INSERT INTO DATA1 (%1) VALUES (%2)")
+                        .arg(sqlList(columnNames()), sqlList(placeholders(kColumnCount)))));
 }
 
 void RecordSet::writeKeys(qint64 row, const ChemicalRecord &record)
 {
     if (!m_writeKeys) {
         QStringList assignments;
-        for (const QString &name : searchColumnNames())
+        for (const QString &name : columnNames(kSearchColumns))
             assignments << name + QStringLiteral(" = ?");
         m_writeKeys = std::make_unique<SQLite::Statement>(
             *m_db, utf8(QStringLiteral("UPDATE DATA1_FIND SET %1 WHERE Row = ?").arg(sqlList(assignments))));
@@ -274,14 +287,10 @@ void RecordSet::writeKeys(qint64 row, const ChemicalRecord &record)
     m_writeKeys->exec();
 }
 
-void RecordSet::Refresh(const QString &recordSource)
+void RecordSet::Refresh(RecordSource source)
 {
     requireOpen();
-    if (recordSource != QLatin1String(RecordSource::Table)
-        && recordSource != QLatin1String(RecordSource::AtoZ)
-        && recordSource != QLatin1String(RecordSource::ZtoA))
-        throw RecordSetError(QStringLiteral("Unknown record source \"%1\".").arg(recordSource));
-    m_source = recordSource;
+    m_source = source;
     m_mode = EditMode::None; // re-opening gives up an open change
     m_pending = ChemicalRecord{};
     m_noMatch = false;
@@ -297,28 +306,28 @@ void RecordSet::Refresh(const QString &recordSource)
 // straight from the two indexes on the name key, ties in table order.
 void RecordSet::loadOrder()
 {
-    try {
-        const char *query = "SELECT Row FROM DATA1_FIND ORDER BY Row";
-        if (m_source == QLatin1String(RecordSource::AtoZ))
-            query = "SELECT Row FROM DATA1_FIND ORDER BY Name, Row";
-        else if (m_source == QLatin1String(RecordSource::ZtoA))
-            query = "SELECT Row FROM DATA1_FIND ORDER BY Name DESC, Row";
-        m_order.assign(rowIds(db(), query));
-    } catch (const SQLite::Exception &e) {
-        throw RecordSetError(QString::fromUtf8(e.what()));
-    }
+    const char *query = "SELECT Row FROM DATA1_FIND ORDER BY Row";
+    if (m_source == RecordSource::AtoZ)
+        query = "SELECT Row FROM DATA1_FIND ORDER BY Name, Row";
+    else if (m_source == RecordSource::ZtoA)
+        query = "SELECT Row FROM DATA1_FIND ORDER BY Name DESC, Row";
+    translated([&] { m_order.assign(rowIds(db(), query)); });
+    m_loadedSlots = m_order.count();
+    m_renamedRows.clear();
 }
-
-bool RecordSet::inTableOrder() const { return m_source == QLatin1String(RecordSource::Table); }
 
 void RecordSet::Close()
 {
     m_readRecord.reset();
+    m_insertRecord.reset();
     m_writeKeys.reset();
     for (auto &statement : m_findStatements)
         statement.reset();
+    for (auto &statement : m_matchStatements)
+        statement.reset();
     m_db.reset();
     m_order.clear();
+    m_renamedRows.clear();
     m_mode = EditMode::None;
     m_place = Place::BeforeFirst;
 }
@@ -410,17 +419,14 @@ void RecordSet::loadCurrent()
     m_current = ChemicalRecord{};
     if (m_place != Place::OnRecord)
         return;
-    try {
+    translated([this] {
         m_readRecord->reset();
         m_readRecord->bind(1, static_cast<std::int64_t>(m_order.row(m_slot)));
         if (!m_readRecord->executeStep())
             throw RecordSetError(QStringLiteral("The current record no longer exists."));
-        for (std::size_t i = 0; i < kColumnCount; ++i)
-            m_current.values[i] = columnText(m_readRecord->getColumn(static_cast<int>(i)));
+        m_current = recordOf(*m_readRecord, kAllColumns);
         m_readRecord->reset();
-    } catch (const SQLite::Exception &e) {
-        throw RecordSetError(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void RecordSet::dropPendingChange()
@@ -441,23 +447,16 @@ void RecordSet::notifyReposition()
 void RecordSet::FindFirst(Column column, const QString &text)
 {
     requireOpen();
-    if (!isSearchColumn(column))
-        throw RecordSetError(QStringLiteral("The column %1 cannot be searched.")
-                                 .arg(QString::fromLatin1(columnName(column))));
+    searchIndex(column); // refuses a column that cannot be searched
     dropPendingChange();
-    std::optional<std::size_t> first;
-    try {
+    const QString key = textKey(text);
+    const std::optional<std::size_t> first = translated([&] {
         SQLite::Statement &find = findStatement(column);
         find.reset();
-        find.bind(1, utf8(textKey(text)));
-        while (find.executeStep()) {
-            const auto slot = m_order.slotOf(find.getColumn(0).getInt64());
-            if (slot && (!first || *slot < *first))
-                first = slot;
-        }
-    } catch (const SQLite::Exception &e) {
-        throw RecordSetError(QString::fromUtf8(e.what()));
-    }
+        find.bind(1, utf8(key));
+        return m_source == RecordSource::Table ? firstMatchInTableOrder(find)
+                                               : firstMatchByName(find, column, key);
+    });
     m_noMatch = !first.has_value();
     if (first)
         goTo(Place::OnRecord, *first);
@@ -465,20 +464,80 @@ void RecordSet::FindFirst(Column column, const QString &text)
 
 // Column names come from the program's own table, never from input. In
 // table order the lowest row id comes first (SQLite numbers new rows
-// upwards), so one match is enough there.
+// upwards, so records added since the order was read have the highest), so
+// one match is enough there. In the orders by name the matches come in the
+// order of their name keys, as the records were placed when the order was
+// read.
 SQLite::Statement &RecordSet::findStatement(Column column)
 {
-    const bool tableOrder = inTableOrder();
-    const auto field = static_cast<std::size_t>(
-        std::find(kSearchColumns.begin(), kSearchColumns.end(), column) - kSearchColumns.begin());
-    std::unique_ptr<SQLite::Statement> &statement = m_findStatements[2 * field + (tableOrder ? 1 : 0)];
+    const bool tableOrder = m_source == RecordSource::Table;
+    const bool descending = m_source == RecordSource::ZtoA;
+    std::unique_ptr<SQLite::Statement> &statement =
+        m_findStatements[static_cast<std::size_t>(m_source) * kSearchColumns.size() + searchIndex(column)];
     if (!statement) {
-        const QString query = QStringLiteral("SELECT Row FROM DATA1_FIND WHERE %1 = ?%2")
-                                  .arg(QString::fromLatin1(columnName(column)),
-                                       tableOrder ? QStringLiteral(" ORDER BY Row LIMIT 1") : QString());
+        const QString name = QString::fromLatin1(columnName(column));
+        const QString query = tableOrder
+            ? QStringLiteral("SELECT Row FROM DATA1_FIND WHERE %1 = ? ORDER BY Row LIMIT 1").arg(name)
+            : QStringLiteral("SELECT Row, Name FROM DATA1_FIND WHERE %1 = ? ORDER BY Name%2, Row%2")
+                  .arg(name, descending ? QStringLiteral(" DESC") : QString());
         statement = std::make_unique<SQLite::Statement>(db(), utf8(query));
     }
     return *statement;
+}
+
+std::optional<std::size_t> RecordSet::firstMatchInTableOrder(SQLite::Statement &find)
+{
+    if (!find.executeStep())
+        return std::nullopt;
+    return m_order.slotOf(find.getColumn(0).getInt64());
+}
+
+// The matches come in order of their name keys. The records that still
+// stand where the order put them follow that order, so the first of them
+// ends the search once the matches with its name key are read (in Z to A
+// the index gives equal names last row first, and ties go in table order).
+// Records added since come after all of those; renamed records keep their
+// old place, which the index no longer tells, so each is checked by itself.
+std::optional<std::size_t> RecordSet::firstMatchByName(SQLite::Statement &find, Column column, const QString &key)
+{
+    std::optional<std::size_t> first;
+    std::optional<std::string> placedName;
+    while (find.executeStep()) {
+        const std::string name = find.getColumn(1).getString();
+        if (placedName && name != *placedName)
+            break;
+        const qint64 row = find.getColumn(0).getInt64();
+        const auto slot = m_order.slotOf(row);
+        if (!slot)
+            continue;
+        first = std::min(first.value_or(*slot), *slot);
+        if (!placedName && keepsItsPlace(row, *slot))
+            placedName = name;
+    }
+    for (qint64 row : m_renamedRows) {
+        const auto slot = m_order.slotOf(row);
+        if (slot && *slot < first.value_or(SIZE_MAX) && keyMatches(row, column, key))
+            first = slot;
+    }
+    return first;
+}
+
+bool RecordSet::keepsItsPlace(qint64 row, std::size_t slot) const
+{
+    return slot < m_loadedSlots && !m_renamedRows.contains(row);
+}
+
+bool RecordSet::keyMatches(qint64 row, Column column, const QString &key)
+{
+    std::unique_ptr<SQLite::Statement> &match = m_matchStatements[searchIndex(column)];
+    if (!match)
+        match = std::make_unique<SQLite::Statement>(
+            db(), utf8(QStringLiteral("SELECT 1 FROM DATA1_FIND WHERE Row = ? AND %1 = ?")
+                           .arg(QString::fromLatin1(columnName(column)))));
+    match->reset();
+    match->bind(1, static_cast<std::int64_t>(row));
+    match->bind(2, utf8(key));
+    return match->executeStep();
 }
 
 void RecordSet::Edit()
@@ -536,19 +595,19 @@ void RecordSet::Update()
     if (m_mode == EditMode::None)
         throw RecordSetError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     qint64 newRow = 0;
-    try {
+    translated([&] {
         SQLite::Transaction transaction(*m_db);
         if (m_mode == EditMode::Adding)
             newRow = storeNewRecord();
         else
             storeEditedRecord();
         transaction.commit();
-    } catch (const SQLite::Exception &e) {
-        throw RecordSetError(QString::fromUtf8(e.what()));
-    }
+    });
     if (m_mode == EditMode::Adding) {
         m_order.append(newRow); // a new record joins the end of the present order
     } else {
+        if (m_source != RecordSource::Table && textKey(m_pending[Column::Name]) != textKey(m_current[Column::Name]))
+            m_renamedRows.insert(m_order.row(m_slot));
         m_current = m_pending;
     }
     m_mode = EditMode::None;
@@ -558,14 +617,10 @@ void RecordSet::Update()
 
 qint64 RecordSet::storeNewRecord()
 {
-    QStringList marks;
+    m_insertRecord->reset();
     for (std::size_t i = 0; i < kColumnCount; ++i)
-        marks << QStringLiteral("?");
-    SQLite::Statement insert(*m_db, utf8(QStringLiteral("INSERT INTO DATA1 (%1) VALUES (%2)")
-                                             .arg(sqlList(allColumnNames()), sqlList(marks))));
-    for (std::size_t i = 0; i < kColumnCount; ++i)
-        bindText(insert, static_cast<int>(i) + 1, m_pending.values[i]);
-    insert.exec();
+        bindText(*m_insertRecord, static_cast<int>(i) + 1, m_pending.values[i]);
+    m_insertRecord->exec();
     const qint64 row = m_db->getLastInsertRowid();
     writeKeys(row, m_pending);
     return row;
@@ -603,36 +658,45 @@ void RecordSet::Delete()
     if (m_place != Place::OnRecord || m_mode == EditMode::Adding)
         throw RecordSetError(QStringLiteral("No current record."));
     const qint64 row = m_order.row(m_slot);
-    try {
+    translated([&] {
         SQLite::Transaction transaction(*m_db);
         SQLite::Statement remove(*m_db, "DELETE FROM DATA1 WHERE rowid = ?");
         remove.bind(1, static_cast<std::int64_t>(row));
         remove.exec();
         transaction.commit();
-    } catch (const SQLite::Exception &e) {
-        throw RecordSetError(QString::fromUtf8(e.what()));
-    }
+    });
     m_mode = EditMode::None;
     m_pending = ChemicalRecord{};
+    m_renamedRows.erase(row);
     m_order.remove(m_slot);
     goTo(Place::Deleted, m_slot);
 }
 
-void RecordSet::Execute(const QString &statement)
+void RecordSet::DeleteAll()
 {
     requireOpen();
-    if (statement != QLatin1String(kDeleteAllStatement))
-        throw RecordSetError(QStringLiteral("Unknown statement \"%1\".").arg(statement));
-    try {
+    translated([this] {
         SQLite::Transaction transaction(*m_db);
         m_db->exec("DELETE FROM DATA1");
         transaction.commit();
-    } catch (const SQLite::Exception &e) {
-        throw RecordSetError(QString::fromUtf8(e.what()));
-    }
+    });
     m_order.clear();
+    m_loadedSlots = 0;
+    m_renamedRows.clear();
     m_mode = EditMode::None;
+    m_pending = ChemicalRecord{};
     goTo(Place::BeforeFirst);
+}
+
+bool RecordSet::forEachRecord(const RecordVisitor &visit) const
+{
+    return translated([&] {
+        SQLite::Statement rows(db(), utf8(selectColumns(kAllColumns, QStringLiteral("ORDER BY rowid"))));
+        while (rows.executeStep())
+            if (!visit(recordOf(rows, kAllColumns)))
+                return false;
+        return true;
+    });
 }
 
 } // namespace vialdex

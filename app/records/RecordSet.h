@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <vector>
+#include <unordered_set>
 
 namespace SQLite {
 class Database;
@@ -37,45 +37,45 @@ private:
     Reason m_reason;
 };
 
-// The record sources the record set can be opened with: the table in its own
-// order, or one of the two orders by name.
-namespace RecordSource {
-inline constexpr char Table[] = "DATA1";
-inline constexpr char AtoZ[] = "SELECT * FROM DATA1 ORDER BY [Name] asc";
-inline constexpr char ZtoA[] = "SELECT * FROM DATA1 ORDER BY [Name] desc";
-} // namespace RecordSource
+// The orders the record set can be opened in: the table in its own order,
+// or ascending or descending by chemical name (letter case not significant,
+// ties in table order).
+enum class RecordSource { Table, AtoZ, ZtoA };
 
-// The statement that empties the table.
-inline constexpr char kDeleteAllStatement[] = "delete * from DATA1 ";
+// Called with each record of a whole-table read; returning false stops it.
+using RecordVisitor = std::function<bool(const ChemicalRecord &)>;
 
 // The records of DATA1 in one order, with a cursor, held for exclusive use.
 //
+// The operations that the window's commands use keep the names of the
+// record set interface they stand for (MoveNext, FindFirst, AddNew, Update,
+// ...), in PascalCase; the helpers of this program are in camelCase.
+//
 // The order is kept in memory as the records' row ids (see RecordOrder), so
 // moves, positions, finds and changes cost about the same at any table size;
-// only opening and re-ordering read the whole list. Finds and orders use the key table DATA1_FIND, which
-// holds the comparison key (see textKey) of each searchable column, indexed.
-// Triggers of plain SQL keep it in step with DATA1 when other tools change the
-// table; keys they leave stale are recomputed when the file is next opened.
+// only opening and re-ordering read the whole list. Finds and orders use the
+// key table DATA1_FIND, which holds the comparison key (see textKey) of each
+// searchable column, indexed. Triggers of plain SQL keep it in step with
+// DATA1 when other tools change the table; keys they leave stale are
+// recomputed when the file is next opened.
 class RecordSet {
 public:
     enum class EditMode { None, Editing, Adding };
 
     // Opens the file for exclusive use and the record source, with the cursor
     // on the first record. Throws DatabaseOpenError.
-    RecordSet(const QString &databasePath, const QString &recordSource = RecordSource::Table);
+    explicit RecordSet(const QString &databasePath, RecordSource source = RecordSource::Table);
     ~RecordSet();
     RecordSet(const RecordSet &) = delete;
     RecordSet &operator=(const RecordSet &) = delete;
 
-    const QString &databasePath() const { return m_path; }
-    const QString &recordSource() const { return m_source; }
+    RecordSource recordSource() const { return m_source; }
 
-    // Re-opens the record set with another record source; the cursor goes to
-    // its first record.
-    void Refresh(const QString &recordSource);
+    // Re-opens the record set in another order; the cursor goes to its first
+    // record.
+    void Refresh(RecordSource source);
     // Releases the file, so that it can be copied. Every later call fails.
     void Close();
-    bool isOpen() const { return m_db != nullptr; }
 
     int RecordCount() const;
     // Zero-based place of the current record in the present order; -1 when
@@ -99,6 +99,8 @@ public:
     void AddNew();
     void Update();
     void Delete();
+    // Removes every record of the table in one transaction.
+    void DeleteAll();
     EditMode editMode() const { return m_mode; }
 
     // The current record, or the record being added or edited; nullptr when
@@ -107,8 +109,11 @@ public:
     QString value(Column column) const;
     void setValue(Column column, const QString &text);
 
-    // Carries out one of the program's own statements (kDeleteAllStatement).
-    void Execute(const QString &statement);
+    // Reads every record of DATA1 in table order, through this record set's
+    // own connection (no other can read the file while it is held), one row
+    // at a time. The cursor, the order and an open change are left as they
+    // are. Returns false when the visitor stopped the read.
+    bool forEachRecord(const RecordVisitor &visit) const;
 
     // Called after every change of the current record.
     void setRepositionHandler(std::function<void()> handler) { m_onReposition = std::move(handler); }
@@ -120,10 +125,15 @@ private:
     void openFile();
     void prepareKeyTable();
     void buildKeyTable();
+    void fillStaleKeys();
+    void prepareStatements();
     void loadOrder();
-    bool inTableOrder() const;
     void goTo(Place place, std::size_t slot = 0);
     SQLite::Statement &findStatement(Column column);
+    std::optional<std::size_t> firstMatchInTableOrder(SQLite::Statement &find);
+    std::optional<std::size_t> firstMatchByName(SQLite::Statement &find, Column column, const QString &key);
+    bool keyMatches(qint64 row, Column column, const QString &key);
+    bool keepsItsPlace(qint64 row, std::size_t slot) const;
     void dropPendingChange();
     void loadCurrent();
     void writeKeys(qint64 row, const ChemicalRecord &record);
@@ -133,14 +143,22 @@ private:
     void notifyReposition();
 
     QString m_path;
-    QString m_source;
+    RecordSource m_source;
     std::unique_ptr<SQLite::Database> m_db;
     std::unique_ptr<SQLite::Statement> m_readRecord;
+    std::unique_ptr<SQLite::Statement> m_insertRecord;
     std::unique_ptr<SQLite::Statement> m_writeKeys;
-    // One find per search column, in table order and in the orders by name.
-    std::array<std::unique_ptr<SQLite::Statement>, 2 * kSearchColumns.size()> m_findStatements;
+    // One find per record source and search column, and one check of a
+    // single record's key per search column.
+    std::array<std::unique_ptr<SQLite::Statement>, 3 * kSearchColumns.size()> m_findStatements;
+    std::array<std::unique_ptr<SQLite::Statement>, kSearchColumns.size()> m_matchStatements;
 
     RecordOrder m_order;
+    // The slots given out when the order was read; records added since come
+    // after them. In the orders by name a record keeps its slot when renamed,
+    // so the renamed ones are noted: the index no longer tells their place.
+    std::size_t m_loadedSlots = 0;
+    std::unordered_set<qint64> m_renamedRows;
     Place m_place = Place::BeforeFirst;
     std::size_t m_slot = 0; // of the current record, or of the deleted one
     ChemicalRecord m_current;

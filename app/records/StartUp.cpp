@@ -14,14 +14,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace vialdex {
 
@@ -83,8 +81,8 @@ void setBackupCommandsEnabled(Form1 &form, bool enabled)
 
 void readBackupFolderSetting(Form1 &form)
 {
-    const QString settingFile = backupSettingFilePath(form.programFolder());
-    if (!QFileInfo::exists(settingFile)) {
+    BackupFolderSetting &setting = form.backupSetting();
+    if (!setting.fileExists()) {
         setBackupCommandsEnabled(form, false);
         form.setWindowTitle(kCaptionWithoutBackupFolder);
         return;
@@ -92,23 +90,11 @@ void readBackupFolderSetting(Form1 &form)
     // A file that cannot be read gives an empty setting; the commands are
     // enabled all the same, as for any setting file that exists.
     form.setWindowTitle(kVialdexCaption);
-    QString folder;
-    skipOnFailure([&folder, &settingFile] { folder = readFirstLine(settingFile); });
-    form.setBackupFolder(folder);
+    skipOnFailure([&setting] { setting.load(); });
     setBackupCommandsEnabled(form, true);
 }
 
 } // namespace
-
-QString readFirstLine(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    const QByteArray content = file.readAll();
-    const auto lineEnd = std::find_if(content.begin(), content.end(), [](char c) { return c == '\r' || c == '\n'; });
-    return QString::fromUtf8(content.constData(), lineEnd - content.begin());
-}
 
 void startUp(Form1 &form)
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 namespace vialdex {
 
 class Form1;
@@ -26,9 +24,5 @@ void openDatabaseAtStart(Form1 &form);
 // backup folder setting with the caption and the Backup and Select Database
 // items that depend on it.
 void runActivationSequence(Form1 &form);
-
-// The first line of a text file, without its line break; empty for an empty
-// file. Throws std::runtime_error when the file cannot be read.
-QString readFirstLine(const QString &path);
 
 } // namespace vialdex

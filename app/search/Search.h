@@ -10,8 +10,4 @@ class Form1;
 // Without a match it says so and the record that was current stays.
 void searchRecords(Form1 &form);
 
-// Connects searchbtn, and Enter in searchtxt, which searches while nextbtn
-// is enabled (the Normal mode); the key still reaches the box.
-void connectSearch(Form1 &form);
-
 } // namespace vialdex

@@ -21,7 +21,7 @@ void sortByName(Form1 &form, Direction direction)
     form.ui.searchtxt->clear();
     if (checkRecordLimit(form)) {
         skipOnFailure([&] {
-            form.Data1().setRecordSource(QString::fromLatin1(ascending ? RecordSource::AtoZ : RecordSource::ZtoA));
+            form.Data1().setRecordSource(ascending ? RecordSource::AtoZ : RecordSource::ZtoA);
         });
         skipOnFailure([&] { form.Data1().Refresh(); });
         refreshStructurePicture(form);
@@ -38,11 +38,5 @@ void sortByName(Form1 &form, Direction direction)
 void sortAtoZ(Form1 &form) { sortByName(form, Direction::AtoZ); }
 
 void sortZtoA(Form1 &form) { sortByName(form, Direction::ZtoA); }
-
-void connectSortOrder(Form1 &form)
-{
-    QObject::connect(form.ui.mnuSortAZ, &QAction::triggered, &form, [&form] { sortAtoZ(form); });
-    QObject::connect(form.ui.mnuSortZA, &QAction::triggered, &form, [&form] { sortZtoA(form); });
-}
 
 } // namespace vialdex

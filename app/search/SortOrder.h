@@ -11,7 +11,4 @@ class Form1;
 void sortAtoZ(Form1 &form);
 void sortZtoA(Form1 &form);
 
-// Connects the Tools menu items of the two commands.
-void connectSortOrder(Form1 &form);
-
 } // namespace vialdex

@@ -1,26 +1,17 @@
 #include "LimitFixtures.h"
 
-#include "ProgramFolder.h"
-
-#include "DatabaseBuilder.h"
-#include "records/RecordLimit.h"
-#include "records/RecordSet.h"
-
-#include <QFile>
-
-#include <stdexcept>
+#include <QDir>
 
 namespace vialdex::test {
 
-LimitFixtures::LimitFixtures()
+QString millionRecordsFixture()
 {
-    createDatabaseFile(million(), kMaxRecords, [](qint64 i) { return record(QStringLiteral("R%1").arg(i + 1)); });
-    if (!QFile::copy(million(), millionAndOne()))
-        throw std::runtime_error("cannot copy the million-record fixture");
-    RecordSet more(millionAndOne());
-    more.AddNew();
-    more.setValue(Column::Name, QStringLiteral("ONE TOO MANY"));
-    more.Update();
+    return QDir(QStringLiteral(VIALDEX_LIMIT_FIXTURES_DIR)).filePath(QStringLiteral("million.mdb"));
+}
+
+QString millionAndOneRecordsFixture()
+{
+    return QDir(QStringLiteral(VIALDEX_LIMIT_FIXTURES_DIR)).filePath(QStringLiteral("million-and-one.mdb"));
 }
 
 } // namespace vialdex::test

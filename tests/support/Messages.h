@@ -6,7 +6,11 @@
 
 namespace vialdex::test {
 
+// Texts that several windows and commands put on screen, as the tests expect
+// them.
 inline const QString kLimitMessage = QStringLiteral("Vialdex supports maximum 1 Million records.");
+inline const QString kVialdexCaption = QStringLiteral("Vialdex");
+inline const QString kNotDefinedCaption = QStringLiteral("Vialdex - (Database Backup Folder Not Defined)");
 
 // A message box exactly as the program must show it: text, caption,
 // buttons, icon and default button.

@@ -2,6 +2,7 @@
 
 #include "DatabaseBuilder.h"
 #include "ScriptedPlatform.h"
+#include "MainWindow.h"
 #include "records/Form1.h"
 
 #include <QDir>
@@ -39,15 +40,6 @@ QStringList ProgramFolder::entries() const
     return QDir(path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-ChemicalRecord record(const QString &name, std::initializer_list<std::pair<Column, QString>> more)
-{
-    ChemicalRecord result;
-    result[Column::Name] = name;
-    for (const auto &[column, value] : more)
-        result[column] = value;
-    return result;
-}
-
 QByteArray onePixelGif(QColor color)
 {
     QByteArray gif("GIF89a");
@@ -73,7 +65,7 @@ QColor shownPictureColor(const QLabel *box)
 
 std::unique_ptr<Form1> openForm(const ProgramFolder &folder, ScriptedPlatform &platform)
 {
-    return std::make_unique<Form1>(folder.path(), platform);
+    return openMainWindow(folder.path(), platform);
 }
 
 } // namespace vialdex::test

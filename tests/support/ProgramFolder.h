@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/ChemicalRecord.h"
+#include "Records.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -43,9 +43,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-// A record with a name and, where given, other values.
-ChemicalRecord record(const QString &name, std::initializer_list<std::pair<Column, QString>> more = {});
-
 // A GIF89a file of one pixel of the colour, written by hand: Qt reads GIF
 // but does not write it.
 QByteArray onePixelGif(QColor color);
@@ -54,8 +51,8 @@ QByteArray onePixelGif(QColor color);
 // none.
 QColor shownPictureColor(const QLabel *box);
 
-// The main window on a program folder, answering its dialogs from the
-// platform.
+// The main window of the program (openMainWindow) on a program folder,
+// answering its dialogs from the platform.
 std::unique_ptr<Form1> openForm(const ProgramFolder &folder, ScriptedPlatform &platform);
 
 // The control of the window with that objectName, or nullptr.

@@ -1,0 +1,54 @@
+#include "BackupFolderSetting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vialdex {
+
+namespace {
+
+std::runtime_error settingError(const QString &what, const QString &path, const QString &reason)
+{
+    return std::runtime_error(QStringLiteral("%1 \"%2\": %3").arg(what, QDir::toNativeSeparators(path), reason).toStdString());
+}
+
+} // namespace
+
+BackupFolderSetting::BackupFolderSetting(const QString &programFolder)
+    : m_filePath(QDir(programFolder).filePath(QStringLiteral("sc-folder.txt")))
+{
+}
+
+bool BackupFolderSetting::fileExists() const
+{
+    return QFileInfo::exists(m_filePath);
+}
+
+void BackupFolderSetting::load()
+{
+    m_folder.clear();
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw settingError(QStringLiteral("Cannot read the backup folder setting"), m_filePath, file.errorString());
+    const QByteArray content = file.readAll();
+    const auto lineEnd = std::find_if(content.begin(), content.end(), [](char c) { return c == '\r' || c == '\n'; });
+    m_folder = QString::fromUtf8(content.constData(), lineEnd - content.begin());
+}
+
+void BackupFolderSetting::store(const QString &folder)
+{
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        throw settingError(QStringLiteral("Cannot write the backup folder setting"), m_filePath, file.errorString());
+    file.write(folder.toUtf8() + "\r\n");
+    if (!file.commit())
+        throw settingError(QStringLiteral("Cannot write the backup folder setting"), m_filePath, file.errorString());
+    m_folder = folder;
+}
+
+} // namespace vialdex

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ProgramFolder.h"
+#include "Records.h"
+
+#include "ScriptedPlatform.h"
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QAbstractButton;
+
+namespace vialdex {
+
+class Form1;
+
+namespace test {
+
+// What the tests of the main window share: a program folder of their own
+// for each test function, the scripted platform that answers the window's
+// dialogs, and the window opened on the folder. A test class derives from it
+// and calls newFolder() in its init() and closeWindow() in its cleanup().
+class WindowTest : public QObject {
+protected:
+    ScriptedPlatform m_platform;
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<Form1> m_form;
+
+    // A fresh, empty program folder; the platform forgets what it saw.
+    void newFolder();
+    // The folder's Vialdex.mdb holds the records; the window is opened on
+    // the folder and the messages of its start-up are forgotten.
+    Form1 &openOn(const std::vector<ChemicalRecord> &records);
+    // The window opened on the folder as it is, start-up messages kept.
+    Form1 &open();
+    void closeWindow();
+    // Closes the window, which lets go of the database file, and reads what
+    // the file holds.
+    std::vector<ChemicalRecord> storedAfterClosing();
+};
+
+// Runs a menu item as the user would, which he can only when it is enabled:
+// a test that drives a disabled item fails here instead of passing silently.
+void trigger(QAction *item);
+// Clicks a button likewise.
+void click(QAbstractButton *button);
+
+} // namespace test
+} // namespace vialdex
