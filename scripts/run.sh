@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and opens Vialdex from its program folder
 # on the database there (the shipped sample on a first build; a rebuild never
-# replaces it). Without a display the program runs under Xvfb.
+# replaces it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh
 scripts/build.sh
-program=build/program/VialdexVersion
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: running Vialdex under Xvfb (use scripts/screenshot.sh to see it)."
-  exec xvfb-run -a "$program"
+  echo "Vialdex is built in build/program, but there is no display to show its window on."
+  echo "To see the window without a display, take a picture of it:"
+  echo "    scripts/screenshot.sh build/program vialdex.png"
+  exit 1
 fi
-exec "$program"
+exec build/program/VialdexVersion
