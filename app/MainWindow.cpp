@@ -3,6 +3,10 @@
 #include "editing/ImageSelection.h"
 #include "editing/NewEdit.h"
 #include "editing/SaveDelete.h"
+#include "maintenance/Backup.h"
+#include "maintenance/ClearDatabase.h"
+#include "maintenance/Form3.h"
+#include "maintenance/SelectDatabase.h"
 #include "navigation/Navigation.h"
 #include "records/DisplayRefresh.h"
 #include "records/Form1.h"
@@ -46,6 +50,11 @@ const CommandRow kCommands[] = {
     {nullptr, &C::searchbtn, searchRecords},
     {&C::mnuSortAZ, nullptr, sortAtoZ},
     {&C::mnuSortZA, nullptr, sortZtoA},
+    // Database maintenance; Clear Database is the click of the hidden cleardbbtn
+    {&C::mnuOptions, nullptr, showOptions},
+    {&C::mnuBackup, nullptr, backupDatabase},
+    {&C::mnuSelectBackup, nullptr, selectDatabase},
+    {&C::mnuClearDB, &C::cleardbbtn, clearDatabase},
     // Display: the hidden button that refreshes the link hosts
     {nullptr, &C::DomainName, refreshLinkHosts},
 };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -34,6 +36,16 @@ struct FileDialogRequest {
     QString fileName;
 };
 
+// A long piece of work on screen (a copy, an export): a label, how much of
+// the total is done, and a Cancel button. It goes away when destroyed.
+class ProgressView {
+public:
+    virtual ~ProgressView() = default;
+    // Shows how much is done and lets the window handle its events; false
+    // once the user has asked to cancel.
+    virtual bool setDone(qint64 done) = 0;
+};
+
 // Everything the program asks of the desktop: message boxes, dialogs,
 // opening addresses and files, starting programs. No other code shows a
 // dialog or starts anything, so tests answer all of it with a script.
@@ -53,6 +65,11 @@ public:
     virtual bool openAddress(const QUrl &address) = 0;
     // Starts a program without waiting for it.
     virtual bool startProgram(const QString &path) = 0;
+    // Shows the progress of a long piece of work of total units, modal to
+    // the parent; the view shows nothing for work that ends quickly.
+    virtual std::unique_ptr<ProgressView> showProgress(QWidget *parent, const QString &label, qint64 total) = 0;
+    // The local date and time of the system clock.
+    virtual QDateTime currentDateTime() const = 0;
 };
 
 } // namespace vialdex

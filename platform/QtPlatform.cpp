@@ -6,8 +6,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -74,6 +76,35 @@ std::optional<QString> runFileDialog(QWidget *parent, const FileDialogRequest &r
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
+
+// A progress dialog that shows itself once the work has taken a moment. Its
+// bar counts in thousandths, since the totals (bytes, records) may pass the
+// range of an int.
+class QtProgressView : public ProgressView {
+public:
+    QtProgressView(QWidget *parent, const QString &label, qint64 total)
+        : m_dialog(label, QStringLiteral("Cancel"), 0, kSteps, parent), m_total(std::max<qint64>(total, 1))
+    {
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(400);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_dialog.setValue(0);
+    }
+
+    bool setDone(qint64 done) override
+    {
+        const auto step = static_cast<int>(std::clamp<qint64>(done * kSteps / m_total, 0, kSteps));
+        if (step != m_dialog.value())
+            m_dialog.setValue(step); // a modal dialog handles the pending events here
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    static constexpr int kSteps = 1000;
+    QProgressDialog m_dialog;
+    qint64 m_total;
+};
 
 } // namespace
 
@@ -143,6 +174,16 @@ bool QtPlatform::openAddress(const QUrl &address)
 bool QtPlatform::startProgram(const QString &path)
 {
     return QProcess::startDetached(path, {});
+}
+
+std::unique_ptr<ProgressView> QtPlatform::showProgress(QWidget *parent, const QString &label, qint64 total)
+{
+    return std::make_unique<QtProgressView>(parent, label, total);
+}
+
+QDateTime QtPlatform::currentDateTime() const
+{
+    return QDateTime::currentDateTime();
 }
 
 } // namespace vialdex

@@ -1,5 +1,7 @@
 #include "ScriptedPlatform.h"
 
+#include <QProcess>
+
 namespace vialdex {
 
 namespace {
@@ -14,6 +16,26 @@ T takeFirst(std::deque<T> &queue, T fallback)
     }
     return fallback;
 }
+
+// Notes what the work shows in the platform's list; cancels where told.
+class ScriptedProgressView : public ProgressView {
+public:
+    ScriptedProgressView(std::vector<ScriptedPlatform::Progress> &list, std::optional<qint64> cancelAt)
+        : m_list(list), m_index(list.size() - 1), m_cancelAt(cancelAt)
+    {
+    }
+
+    bool setDone(qint64 done) override
+    {
+        m_list[m_index].lastDone = done;
+        return !(m_cancelAt && done >= *m_cancelAt);
+    }
+
+private:
+    std::vector<ScriptedPlatform::Progress> &m_list;
+    std::size_t m_index;
+    std::optional<qint64> m_cancelAt;
+};
 
 } // namespace
 
@@ -71,7 +93,15 @@ bool ScriptedPlatform::openAddress(const QUrl &address)
 bool ScriptedPlatform::startProgram(const QString &path)
 {
     startedPrograms << path;
-    return true;
+    return !startProgramsForReal || QProcess::startDetached(path, {});
+}
+
+std::unique_ptr<ProgressView> ScriptedPlatform::showProgress(QWidget *, const QString &label, qint64 total)
+{
+    progress.push_back({label, total, -1});
+    auto view = std::make_unique<ScriptedProgressView>(progress, m_cancelAt);
+    m_cancelAt.reset();
+    return view;
 }
 
 void ScriptedPlatform::clear()
@@ -83,10 +113,12 @@ void ScriptedPlatform::clear()
     folderDialogs.clear();
     openedAddresses.clear();
     startedPrograms.clear();
+    progress.clear();
     m_messageAnswers.clear();
     m_fileAnswers.clear();
     m_printAnswers.clear();
     m_folderAnswers.clear();
+    m_cancelAt.reset();
 }
 
 } // namespace vialdex

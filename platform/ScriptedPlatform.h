@@ -21,12 +21,21 @@ public:
     std::optional<QString> browseForFolder(QWidget *parent, const QString &title) override;
     bool openAddress(const QUrl &address) override;
     bool startProgram(const QString &path) override;
+    std::unique_ptr<ProgressView> showProgress(QWidget *parent, const QString &label, qint64 total) override;
+    QDateTime currentDateTime() const override { return clock; }
 
     // Answers, used in order.
     void answerMessage(MessageResult result) { m_messageAnswers.push_back(result); }
     void answerFileDialog(std::optional<QString> fileName) { m_fileAnswers.push_back(std::move(fileName)); }
     void answerPrintDialog(bool accepted) { m_printAnswers.push_back(accepted); }
     void answerFolder(std::optional<QString> folder) { m_folderAnswers.push_back(std::move(folder)); }
+    // The user cancels the next long piece of work once it has done this
+    // much.
+    void cancelProgressAt(qint64 done) { m_cancelAt = done; }
+    // Programs are really started (for process tests), besides being noted.
+    bool startProgramsForReal = false;
+    // What the system clock says.
+    QDateTime clock = QDateTime::currentDateTime();
 
     // What the program asked for.
     std::vector<MessageBoxRequest> messages;
@@ -36,6 +45,14 @@ public:
     QStringList folderDialogs;
     std::vector<QUrl> openedAddresses;
     QStringList startedPrograms;
+    // The label and total of each progress view, and the last amount done
+    // shown in it.
+    struct Progress {
+        QString label;
+        qint64 total = 0;
+        qint64 lastDone = -1;
+    };
+    std::vector<Progress> progress;
 
     void clear();
 
@@ -44,6 +61,7 @@ private:
     std::deque<std::optional<QString>> m_fileAnswers;
     std::deque<bool> m_printAnswers;
     std::deque<std::optional<QString>> m_folderAnswers;
+    std::optional<qint64> m_cancelAt;
 };
 
 // The result that the default button of a box gives.

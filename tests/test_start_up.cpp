@@ -223,7 +223,7 @@ private slots:
         m_folder->writeFile(QStringLiteral("sc-folder.txt"), "/media/disk/BackupVialdex\r\n");
 
         QWidget options;
-        Form1::markAsProgramWindow(&options);
+        form->markAsProgramWindow(&options);
         activateAfter(options, *form);
 
         QCOMPARE(form->windowTitle(), QStringLiteral("Vialdex"));

@@ -7,7 +7,7 @@
 #include "Twips.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QShowEvent>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHideEvent>
@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
-#include <QWindow>
 
 #include <algorithm>
 #include <stdexcept>
@@ -32,8 +31,6 @@ constexpr int kClientHeight = 9705;
 constexpr int kLeftCaptionLeft = 240;
 constexpr int kRightCaptionLeft = 6600;
 constexpr int kLeftBoxLeft = 2520;
-
-constexpr char kProgramWindowProperty[] = "vialdexProgramWindow";
 
 struct Place {
     int left, top, width, height;
@@ -250,7 +247,6 @@ Form1::Form1(const QString &programFolder, Platform &platform, QWidget *parent)
 {
     buildWindow();
     m_data1 = std::make_unique<DataBinding>(boundBoxes(), ui.record2label);
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Form1::noteFocusWindow);
 }
 
 Form1::~Form1() = default;
@@ -371,6 +367,10 @@ void Form1::buildHiddenControls(QWidget *client)
     ui.DomainName = new ChameleonButton(QStringLiteral("Domain"), client);
     ui.DomainName->setObjectName(QStringLiteral("DomainName"));
     ui.DomainName->hide();
+    ui.cleardbbtn = new ChameleonButton(QStringLiteral("Clear DB"), client);
+    ui.cleardbbtn->setObjectName(QStringLiteral("cleardbbtn"));
+    ui.cleardbbtn->setToolTip(QStringLiteral("Delete Entire Database"));
+    ui.cleardbbtn->hide();
 }
 
 namespace {
@@ -505,36 +505,42 @@ void Form1::setEntryFieldsBackground(const QColor &color)
         setBoxBackground(box, color);
 }
 
-void Form1::markAsProgramWindow(QWidget *window)
-{
-    window->setProperty(kProgramWindowProperty, true);
-}
-
 namespace {
 
-bool isProgramWindow(const QWindow *window)
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [window](const QWidget *widget) {
-        return widget->windowHandle() == window && widget->property(kProgramWindowProperty).toBool();
-    });
-}
+// Tells the main window when one of the program's own windows goes away.
+class ProgramWindowWatch : public QObject {
+public:
+    ProgramWindowWatch(Form1 &form, QWidget *window) : QObject(window), m_form(form) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide)
+            m_form.programWindowClosed();
+        return false;
+    }
+
+private:
+    Form1 &m_form;
+};
 
 } // namespace
 
-void Form1::noteFocusWindow(QWindow *window)
+void Form1::markAsProgramWindow(QWidget *window)
 {
-    if (window && window != windowHandle() && isProgramWindow(window))
-        m_activateOnReturn = true;
+    new ProgramWindowWatch(*this, window);
 }
 
-void Form1::changeEvent(QEvent *e)
+// The main window is shown and active again at once; while the program
+// keeps it hidden, the activation waits until it is shown.
+void Form1::programWindowClosed()
 {
-    QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_activateOnReturn) {
-        m_activateOnReturn = false;
-        emit reactivated();
+    if (isHidden()) {
+        m_activateOnReturn = true;
+        return;
     }
+    activateWindow();
+    emit reactivated();
 }
 
 void Form1::hideEvent(QHideEvent *e)
@@ -542,6 +548,15 @@ void Form1::hideEvent(QHideEvent *e)
     QMainWindow::hideEvent(e);
     if (!e->spontaneous()) // hidden by the program, not minimised by the user
         m_activateOnReturn = true;
+}
+
+void Form1::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (m_activateOnReturn && !e->spontaneous()) {
+        m_activateOnReturn = false;
+        emit reactivated();
+    }
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *e)

@@ -14,7 +14,6 @@ class QButtonGroup;
 class QLabel;
 class QMenu;
 class QRadioButton;
-class QWindow;
 
 namespace vialdex {
 
@@ -71,7 +70,7 @@ public:
         // Hidden and invisible helpers
         LineBox *Text3, *Text5;
         LineBox *Localtxt, *Downloadtxt;
-        ChameleonButton *DomainName;
+        ChameleonButton *DomainName, *cleardbbtn;
 
         // Menu bar
         QMenu *mnuFile, *mnuDatabase, *mnuExport;
@@ -129,22 +128,24 @@ public:
     void unlockEntryFields();
     void setEntryFieldsBackground(const QColor &color);
 
-    // A window of the program after whose turn as the active window the main
-    // window runs its activation sequence again when it becomes active (the
-    // About, Options and Features windows). Message boxes and file dialogs
-    // are not such windows.
-    static void markAsProgramWindow(QWidget *window);
+    // A window of the program (the About, Options and Features windows)
+    // after which the main window runs its activation sequence again: when
+    // the window closes, the main window is active again at once, or as soon
+    // as the program shows it again. Message boxes and file dialogs are not
+    // such windows.
+    void markAsProgramWindow(QWidget *window);
+    void programWindowClosed();
 
 signals:
-    // The window became active again after another window of the program
-    // (or after the program hid it): the activation sequence is due.
+    // The window is active again after another window of the program (or
+    // after the program hid it): the activation sequence is due.
     void reactivated();
     // The mouse moved over the structure picture.
     void pictureHovered();
 
 protected:
-    void changeEvent(QEvent *e) override;
     void hideEvent(QHideEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
@@ -155,7 +156,6 @@ private:
     void buildLinksAndNavigation(QWidget *client);
     void buildHiddenControls(QWidget *client);
     void buildMenus();
-    void noteFocusWindow(QWindow *window);
     BoundBoxes boundBoxes() const;
 
     QString m_programFolder;

@@ -346,6 +346,15 @@ int RecordSet::AbsolutePosition() const
     return static_cast<int>(m_order.position(m_slot));
 }
 
+void RecordSet::setAbsolutePosition(int position)
+{
+    requireOpen();
+    if (position < 0 || static_cast<std::size_t>(position) >= m_order.count())
+        throw RecordSetError(QStringLiteral("No record at position %1.").arg(position));
+    dropPendingChange();
+    goTo(Place::OnRecord, m_order.slotAt(static_cast<std::size_t>(position)));
+}
+
 bool RecordSet::Eof() const
 {
     requireOpen();
@@ -686,6 +695,16 @@ void RecordSet::DeleteAll()
     m_mode = EditMode::None;
     m_pending = ChemicalRecord{};
     goTo(Place::BeforeFirst);
+}
+
+void RecordSet::checkIntegrity() const
+{
+    const QString verdict = translated([this] {
+        SQLite::Statement check(db(), "PRAGMA integrity_check(1)");
+        return check.executeStep() ? columnText(check.getColumn(0)) : QStringLiteral("no answer");
+    });
+    if (verdict != QLatin1String("ok"))
+        throw RecordSetError(QStringLiteral("The database is damaged: %1").arg(verdict));
 }
 
 bool RecordSet::forEachRecord(const RecordVisitor &visit) const

@@ -81,6 +81,8 @@ public:
     // Zero-based place of the current record in the present order; -1 when
     // no record is current.
     int AbsolutePosition() const;
+    // Makes the record at that place current (0 <= position < RecordCount()).
+    void setAbsolutePosition(int position);
 
     void MoveFirst();
     void MoveLast();
@@ -108,6 +110,10 @@ public:
     const ChemicalRecord *currentRecord() const;
     QString value(Column column) const;
     void setValue(Column column, const QString &text);
+
+    // Reads the whole file through SQLite's integrity check. Throws
+    // RecordSetError naming the first fault found.
+    void checkIntegrity() const;
 
     // Reads every record of DATA1 in table order, through this record set's
     // own connection (no other can read the file while it is held), one row

@@ -1,0 +1,86 @@
+#include "Backup.h"
+
+#include "BackupFolder.h"
+#include "Handover.h"
+#include "StagedCopy.h"
+
+#include "records/DisplayRefresh.h"
+#include "records/FailureMessage.h"
+#include "records/Form1.h"
+#include "records/ProgramFiles.h"
+#include "records/SkipOnFailure.h"
+
+#include "Platform.h"
+
+#include <QDir>
+
+namespace vialdex {
+
+namespace {
+
+const MessageBoxRequest kEmptyTableMessage{
+    QStringLiteral("              Database is empty !!!                             "),
+    QStringLiteral("Database Empty Message"), MessageButtons::Ok, MessageIcon::Information};
+const MessageBoxRequest kConfirmMessage{
+    QStringLiteral("After the backup of database, Vialdex will restart. Are you sure to proceed? "),
+    QStringLiteral("Backup and Restart Vialdex"), MessageButtons::YesNo, MessageIcon::Question, 2};
+
+// An empty table is said, but backed up all the same.
+void tellWhenEmpty(Form1 &form)
+{
+    bool empty = true;
+    skipOnFailure([&form, &empty] { empty = form.Data1().recordset().RecordCount() < 1; });
+    if (empty)
+        form.platform().showMessage(&form, kEmptyTableMessage);
+}
+
+// Copies the released database file into the backup folder; the path of
+// the backup. Throws FileCopyError.
+QString copyIntoBackupFolder(Form1 &form, const QString &backupFolder)
+{
+    const QString failure = makeBackupFolder(backupFolder);
+    if (!failure.isEmpty())
+        throw FileCopyError(QStringLiteral("The backup folder \"%1\" cannot be created: %2").arg(backupFolder, failure));
+    const QString backup = QDir(backupFolder).filePath(backupFileName(form.platform().currentDateTime()));
+    const QString database = databaseFilePath(form.programFolder());
+    const auto progress = form.platform().showProgress(&form, QStringLiteral("Backing up the database..."),
+                                                       QFileInfo(database).size());
+    StagedCopy copy(database, backupFolder, [&progress](qint64 done, qint64) { return progress->setDone(done); });
+    copy.moveTo(backup, StagedCopy::Existing::Keep);
+    return backup;
+}
+
+} // namespace
+
+QString backupFileName(const QDateTime &moment)
+{
+    return QStringLiteral("Vialdex%1-%2.mdb").arg(moment.toString(QStringLiteral("ddMMyy")),
+                                                  moment.toString(QStringLiteral("HHmmss")));
+}
+
+void backupDatabase(Form1 &form)
+{
+    const std::optional<QString> backupFolder = chosenBackupFolder(form);
+    if (!backupFolder)
+        return;
+    tellWhenEmpty(form);
+    refreshLinkHosts(form);
+    if (form.platform().showMessage(&form, kConfirmMessage) != MessageResult::Yes)
+        return;
+
+    ReleasedDatabase released(form);
+    QString backup;
+    try {
+        backup = copyIntoBackupFolder(form, *backupFolder);
+    } catch (const FileCopyError &e) {
+        form.platform().showMessage(&form, failureMessage(QStringLiteral("The database was not backed up."), e.message()));
+        released.takeBack();
+        return;
+    }
+    form.platform().showMessage(&form, {QStringLiteral("Database file has been saved to ") + backup,
+                                        QStringLiteral("Backup Database Message"), MessageButtons::Ok,
+                                        MessageIcon::Information});
+    restartProgram(form, released);
+}
+
+} // namespace vialdex

@@ -1,0 +1,47 @@
+#include "BackupFolder.h"
+
+#include "records/Captions.h"
+#include "records/Form1.h"
+
+#include "Platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace vialdex {
+
+QString backupFolderIn(const QString &chosenFolder)
+{
+    const QString separator = chosenFolder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+    return chosenFolder + separator + QStringLiteral("BackupVialdex");
+}
+
+QString makeBackupFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir() || ::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+        return {};
+    if (errno == EEXIST)
+        return QStringLiteral("a file of that name is in the way");
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A setting file with an empty or relative path names no folder: writing
+// "Vialdex....mdb" into "/" or into the working folder is not what the user
+// chose.
+std::optional<QString> chosenBackupFolder(Form1 &form)
+{
+    const QString &folder = form.backupFolder();
+    if (form.backupSetting().fileExists() && QDir::isAbsolutePath(folder))
+        return folder;
+    form.platform().showMessage(&form, {QStringLiteral("No backup folder is chosen yet. Choose one first in "
+                                                       "Tools > Options."),
+                                        kVialdexCaption, MessageButtons::Ok, MessageIcon::Exclamation});
+    return std::nullopt;
+}
+
+} // namespace vialdex

@@ -1,0 +1,84 @@
+#include "ClearDatabase.h"
+
+#include "records/DisplayRefresh.h"
+#include "records/FailureMessage.h"
+#include "records/Form1.h"
+#include "records/SkipOnFailure.h"
+#include "records/TextBoxes.h"
+
+#include "ChameleonButton.h"
+#include "Platform.h"
+
+namespace vialdex {
+
+namespace {
+
+const MessageBoxRequest kNothingToDeleteMessage{
+    QStringLiteral("Database cannot be deleted because there is no record found !!!"),
+    QStringLiteral("Database Empty Message"), MessageButtons::Ok, MessageIcon::Information};
+const MessageBoxRequest kWarningMessage{
+    QStringLiteral("This action will DELETE the complete database FOREVER !!!. Please CANCEL this process and make a "
+                   "quick backup of currennt database.                 ARE YOU SURE, YOU WANT TO DELETE THE ENTIRE "
+                   "DATABASE?"),
+    QStringLiteral("CAUTION : Delete Entire Database !!!"), MessageButtons::YesNo, MessageIcon::Question, 2};
+const MessageBoxRequest kDeletedMessage{
+    QStringLiteral("Database has been deleted forever. Now you can start new database from scratch."),
+    QStringLiteral("Database Deletion Message"), MessageButtons::Ok, MessageIcon::Information};
+
+bool tableIsEmpty(Form1 &form)
+{
+    bool empty = true;
+    skipOnFailure([&form, &empty] { empty = form.Data1().recordset().RecordCount() < 1; });
+    return empty;
+}
+
+// The record boxes, the link hosts, the hidden link and image boxes.
+void emptyRecordBoxes(Form1 &form)
+{
+    for (QWidget *box : form.entryFields())
+        setBoxText(box, QString());
+    for (QWidget *box : {static_cast<QWidget *>(form.ui.Link1txt), static_cast<QWidget *>(form.ui.Link2txt),
+                         static_cast<QWidget *>(form.ui.Text8)})
+        setBoxText(box, QString());
+}
+
+// The record that was current shows again when the table could not be
+// emptied.
+void showRecordAgain(Form1 &form, int position)
+{
+    skipOnFailure([&form, position] { form.Data1().recordset().setAbsolutePosition(position); });
+    refreshStructurePicture(form);
+}
+
+} // namespace
+
+void clearDatabase(Form1 &form)
+{
+    form.ui.browsebtn->setEnabled(false);
+    if (tableIsEmpty(form)) {
+        form.platform().showMessage(&form, kNothingToDeleteMessage);
+        return;
+    }
+    if (form.platform().showMessage(&form, kWarningMessage) != MessageResult::Yes)
+        return;
+    int position = 0;
+    skipOnFailure([&form, &position] { position = form.Data1().recordset().AbsolutePosition(); });
+    emptyRecordBoxes(form);
+    refreshLinkHosts(form);
+    try {
+        form.Data1().recordset().DeleteAll();
+    } catch (const std::exception &e) {
+        form.platform().showMessage(&form, failureMessage(QStringLiteral("The database was not cleared; every record is kept."),
+                                                          QString::fromUtf8(e.what())));
+        showRecordAgain(form, position);
+        refreshLinkHosts(form);
+        return;
+    }
+    form.platform().showMessage(&form, kDeletedMessage);
+    loadStructurePicture(form);
+    clearEmptyPicture(form);
+    refreshLinkHosts(form);
+    refreshPositionLabel(form);
+}
+
+} // namespace vialdex

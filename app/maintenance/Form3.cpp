@@ -1,0 +1,115 @@
+#include "Form3.h"
+
+#include "BackupFolder.h"
+
+#include "records/BackupFolderSetting.h"
+#include "records/FailureMessage.h"
+#include "records/Form1.h"
+#include "records/TextBoxes.h"
+
+#include "ChameleonButton.h"
+#include "Platform.h"
+#include "Twips.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QScreen>
+
+
+namespace vialdex {
+
+namespace {
+
+const QString kBrowsePrompt = QStringLiteral(
+    "Select Backup folder for Database: Suppose, folder ABC is selected. Then Backup folder will be ABC\\BackupVialdex");
+
+QFont arial(double points, bool bold = false)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+ChameleonButton *makeButton(QWidget *parent, const char *name, const char *caption, const QRect &place)
+{
+    auto *button = new ChameleonButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(QString::fromLatin1(name) == QLatin1String("chameleonButton1")
+                           ? QStringLiteral("Select Database Backup folder")
+                           : QStringLiteral("Close"));
+    button->setFont(arial(9.75, true));
+    placeInTwips(button, place.x(), place.y(), place.width(), place.height());
+    return button;
+}
+
+} // namespace
+
+const QString Form3::kNoFolderText = QStringLiteral("Select Backup Folder for Database\r\n");
+
+Form3::Form3(BackupFolderSetting &setting, Platform &platform, QWidget *parent)
+    : QDialog(parent), m_setting(setting), m_platform(platform)
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Options"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(twipsToPixels(7935), twipsToPixels(1965));
+
+    auto *frame = new QGroupBox(QStringLiteral("Database Backup Folder"), this);
+    frame->setObjectName(QStringLiteral("Frame2"));
+    frame->setFont(arial(9));
+    placeInTwips(frame, 120, 240, 7695, 975);
+
+    Text1 = new TextBox(frame);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFont(arial(8.25));
+    placeInTwips(Text1, 120, 360, 7455, 375);
+    Text1->setPlainText(setting.fileExists() ? setting.folder() : kNoFolderText);
+
+    chameleonButton1 = makeButton(this, "chameleonButton1", "Select", {1620, 1440, 2295, 375});
+    chameleonButton2 = makeButton(this, "chameleonButton2", "Close", {4020, 1440, 2295, 375});
+    connect(chameleonButton1, &QPushButton::clicked, this, &Form3::chooseFolder);
+    connect(chameleonButton2, &QPushButton::clicked, this, &QDialog::close);
+
+    qobject_cast<Form1 *>(parent)->markAsProgramWindow(this);
+}
+
+// Centred on the screen, frame included: the frame is known once the
+// window is shown.
+void Form3::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    move(pos() + screen()->geometry().center() - frameGeometry().center());
+}
+
+// The setting file is written before the folder is made: a folder that
+// cannot be made now is made again at the main window's next activation.
+void Form3::chooseFolder()
+{
+    const std::optional<QString> chosen = m_platform.browseForFolder(this, kBrowsePrompt);
+    if (!chosen)
+        return;
+    const QString folder = backupFolderIn(*chosen);
+    Text1->setPlainText(folder);
+    try {
+        m_setting.store(folder);
+    } catch (const std::exception &e) {
+        m_platform.showMessage(this, failureMessage(QStringLiteral("The backup folder was not saved."),
+                                                    QString::fromUtf8(e.what())));
+        return;
+    }
+    const QString failure = makeBackupFolder(folder);
+    if (!failure.isEmpty())
+        m_platform.showMessage(this, failureMessage(QStringLiteral("The backup folder \"%1\" was not created.").arg(folder),
+                                                    failure));
+}
+
+void showOptions(Form1 &form)
+{
+    auto *options = new Form3(form.backupSetting(), form.platform(), &form);
+    options->show();
+}
+
+} // namespace vialdex

@@ -1,0 +1,98 @@
+#include "StagedCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vialdex {
+
+namespace {
+
+constexpr qint64 kChunk = 1 << 20;
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// A rename is durable only once the folder that holds the names is synced.
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Copies the bytes of source into the open file, reporting progress.
+void copyBytes(QFile &source, QFile &target, const CopyProgress &progress)
+{
+    const qint64 total = source.size();
+    QByteArray chunk;
+    qint64 done = 0;
+    while (!source.atEnd()) {
+        chunk = source.read(kChunk);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            throw FileCopyError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(shown(source.fileName()), source.errorString()));
+        if (target.write(chunk) != chunk.size())
+            throw FileCopyError(QStringLiteral("The copy \"%1\" cannot be written: %2").arg(shown(target.fileName()), target.errorString()));
+        done += chunk.size();
+        if (progress && !progress(done, total))
+            throw FileCopyError(QStringLiteral("The copy was cancelled."));
+    }
+}
+
+} // namespace
+
+StagedCopy::StagedCopy(const QString &source, const QString &folder, const CopyProgress &progress)
+{
+    QFile input(source);
+    if (!QFileInfo(source).isFile() || !input.open(QIODevice::ReadOnly))
+        throw FileCopyError(QStringLiteral("The file \"%1\" cannot be read: %2")
+                                .arg(shown(source), QFileInfo(source).isFile() ? input.errorString()
+                                                                                : QStringLiteral("it is not a file")));
+    if (!QFileInfo(folder).isDir())
+        throw FileCopyError(QStringLiteral("The folder \"%1\" does not exist.").arg(shown(folder)));
+    QTemporaryFile output(QDir(folder).filePath(QStringLiteral(".vialdex-copy-XXXXXX")));
+    if (!output.open())
+        throw FileCopyError(QStringLiteral("No file can be written in the folder \"%1\": %2").arg(shown(folder), output.errorString()));
+    copyBytes(input, output, progress);
+    if (!output.flush() || ::fsync(output.handle()) != 0)
+        throw FileCopyError(QStringLiteral("The copy \"%1\" cannot be written: %2").arg(shown(output.fileName()), systemError()));
+    output.setAutoRemove(false);
+    m_path = output.fileName();
+}
+
+StagedCopy::~StagedCopy()
+{
+    if (!m_moved)
+        QFile::remove(m_path);
+}
+
+void StagedCopy::moveTo(const QString &destination, Existing existing)
+{
+    const QByteArray from = QFile::encodeName(m_path);
+    const QByteArray to = QFile::encodeName(destination);
+    if (existing == Existing::Replace) {
+        if (::rename(from.constData(), to.constData()) != 0)
+            throw FileCopyError(QStringLiteral("The file \"%1\" cannot be replaced: %2").arg(shown(destination), systemError()));
+    } else if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData()); // the copy now stands under its final name only
+    } else if (errno == EEXIST) {
+        throw FileCopyError(QStringLiteral("A file \"%1\" is there already.").arg(shown(destination)));
+    } else if (QFileInfo::exists(destination)) { // a file system without hard links
+        throw FileCopyError(QStringLiteral("A file \"%1\" is there already.").arg(shown(destination)));
+    } else if (::rename(from.constData(), to.constData()) != 0) {
+        throw FileCopyError(QStringLiteral("The file \"%1\" cannot be written: %2").arg(shown(destination), systemError()));
+    }
+    m_moved = true;
+    syncFolder(QFileInfo(destination).absolutePath());
+}
+
+} // namespace vialdex

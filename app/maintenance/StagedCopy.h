@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+namespace vialdex {
+
+// Why a copy of a file failed, in words for the user.
+class FileCopyError : public std::runtime_error {
+public:
+    explicit FileCopyError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// Called with the bytes copied so far and the size of the source; returning
+// false cancels the copy.
+using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// A copy of a file made in two stages, so that no reader ever finds a
+// half-written file under the final name: the bytes go to a temporary file
+// in the destination's folder and are synced to disk; only then is the copy
+// moved into place. A copy that is never moved into place (a failure, a
+// cancel, an exception) removes its temporary file.
+class StagedCopy {
+public:
+    // Copies source into a new temporary file in folder. Throws
+    // FileCopyError (the temporary file removed) when the source cannot be
+    // read, the folder cannot be written, the disk is full, or the user
+    // cancelled.
+    StagedCopy(const QString &source, const QString &folder, const CopyProgress &progress = {});
+    ~StagedCopy();
+    StagedCopy(const StagedCopy &) = delete;
+    StagedCopy &operator=(const StagedCopy &) = delete;
+
+    // The temporary file, complete and synced.
+    const QString &path() const { return m_path; }
+
+    enum class Existing { Keep, Replace };
+    // Gives the copy its final name in the same folder. With Existing::Keep a
+    // file already standing there is left alone and the move fails; with
+    // Existing::Replace it is replaced in one step, so that readers find
+    // either the old file or the new one. Throws FileCopyError.
+    void moveTo(const QString &destination, Existing existing);
+
+private:
+    QString m_path;
+    bool m_moved = false;
+};
+
+} // namespace vialdex
