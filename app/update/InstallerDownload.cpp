@@ -79,6 +79,12 @@ std::optional<qint64> announcedLength(const QNetworkReply &reply)
     return length;
 }
 
+// Whether an HTTP answer came at all, whatever its status.
+bool answered(const QNetworkReply &reply)
+{
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+}
+
 bool renameOver(const QString &from, const QString &to)
 {
     std::error_code error;
@@ -133,6 +139,10 @@ void InstallerDownload::start()
 void InstallerDownload::signatureArrived()
 {
     m_reply->deleteLater();
+    if (!answered(*m_reply)) {
+        fail(transferFailedMessage());
+        return;
+    }
     const auto signature = smallBody(*m_reply, kSignatureLimit);
     if (!signature) {
         fail(signatureMissingMessage());
@@ -164,13 +174,13 @@ bool InstallerDownload::answerUsable()
 {
     if (m_total >= 0)
         return true;
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    if (!answered(*m_reply)) {
         fail(transferFailedMessage());
         return false;
     }
-    if (status.toInt() != 200 && status.toInt() != 206) {
-        fail(statusMessage(status.toInt()));
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200 && status != 206) {
+        fail(statusMessage(status));
         return false;
     }
     const auto length = announcedLength(*m_reply);
@@ -186,7 +196,8 @@ bool InstallerDownload::answerUsable()
 // but the last holds kChunkSize bytes.
 void InstallerDownload::takeAvailableChunks()
 {
-    if (m_over || !answerUsable())
+    // A reply that has failed (an HTTP error status) is told when it ends.
+    if (m_over || m_reply->error() != QNetworkReply::NoError || !answerUsable())
         return;
     while (!m_over && m_reply->bytesAvailable() >= kChunkSize)
         takeChunk(m_reply->read(kChunkSize));
@@ -210,15 +221,13 @@ void InstallerDownload::transferEnded()
     m_reply->deleteLater();
     if (!answerUsable())
         return;
+    while (!m_over && m_reply->bytesAvailable() > 0)
+        takeChunk(m_reply->read(kChunkSize));
     const bool transferred = m_reply->error() == QNetworkReply::NoError;
-    if (transferred) {
-        while (!m_over && m_reply->bytesAvailable() > 0)
-            takeChunk(m_reply->read(kChunkSize));
-        // The end of the data shows as one more chunk, an empty one, after a
-        // last chunk of 2 bytes or more; it is shown like the others.
-        if (!m_over && m_lastChunkSize >= 2)
-            takeChunk({});
-    }
+    // The end of the data shows as one more chunk, an empty one, after a last
+    // chunk of 2 bytes or more; it is shown like the others.
+    if (!m_over && transferred && m_lastChunkSize >= 2)
+        takeChunk({});
     if (m_over)
         return;
     if (m_received != m_total)
