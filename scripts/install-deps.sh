@@ -7,7 +7,7 @@ packages=(
   cmake g++ make
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libsqlite3-dev libsqlitecpp-dev sqlite3
-  libgsf-1-dev libssl-dev
+  libgsf-1-dev libssl-dev openssl
   fonts-liberation
   python3-rdkit python3-pil
   xvfb xauth

@@ -1,0 +1,157 @@
+#include "Dialog.h"
+
+#include "ProgressBar.h"
+
+#include "editing/CloseButton.h"
+#include "records/ProgramFiles.h"
+
+#include "ChameleonButton.h"
+#include "Platform.h"
+#include "Twips.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+namespace vialdex {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Vialdex Update");
+
+// The client area, in twips.
+constexpr int kWidth = 6030;
+constexpr int kHeight = 1515;
+
+constexpr quint32 kLabelColor = 0x00FF0000; // blue
+
+QString updateProgramPath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("Update"));
+}
+
+void removeInstaller(const QString &programFolder)
+{
+    const QString installer = installerFilePath(programFolder);
+    QFile::remove(installer);
+    QFile::remove(signatureFilePath(installer));
+}
+
+} // namespace
+
+Dialog::Dialog(Platform &platform, const QString &programFolder, UpdateSource source, QWidget *parent)
+    : QDialog(parent), m_platform(platform), m_programFolder(programFolder),
+      m_download(programFolder, std::move(source))
+{
+    setObjectName(QStringLiteral("Dialog"));
+    setWindowTitle(kCaption);
+    // A fixed dialog frame without minimize and maximize buttons, kept out
+    // of the taskbar.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
+    buildControls();
+    SwitchCloseButton(this, false);
+
+    connect(&m_download, &InstallerDownload::progressed, this, &Dialog::DownloadProgress);
+    connect(&m_download, &InstallerDownload::succeeded, this, &Dialog::downloadSucceeded);
+    connect(&m_download, &InstallerDownload::failed, this, &Dialog::downloadFailed);
+    connect(m_okButton, &QPushButton::clicked, this, &Dialog::handOver);
+}
+
+void Dialog::buildControls()
+{
+    m_progressBar = new ProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    placeInTwips(m_progressBar, 120, 240, 5775, 375);
+
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("Label1"));
+    placeInTwips(m_label, 120, 720, 5775, 255);
+    m_label->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(12);
+    font.setBold(true);
+    m_label->setFont(font);
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, colorFromBgr(kLabelColor));
+    m_label->setPalette(palette);
+
+    m_okButton = new ChameleonButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("OKButton"));
+    placeInTwips(m_okButton, 2160, 1080, 1815, 375);
+}
+
+void Dialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    // The transfer starts once the window is up, as the window's first
+    // activation.
+    QTimer::singleShot(0, this, &Dialog::startDownload);
+}
+
+void Dialog::startDownload()
+{
+    m_progressBar->setValue(0);
+    m_progressBar->show();
+    m_okButton->setEnabled(false);
+    m_download.start();
+}
+
+void Dialog::DownloadProgress(int percentage)
+{
+    m_progressBar->setValue(percentage);
+    m_label->setText(QStringLiteral("  Download  ") + QString::number(m_progressBar->value())
+                     + QStringLiteral(" %  Completed  "));
+    emit progressShown(percentage);
+}
+
+void Dialog::downloadSucceeded()
+{
+    endTransfer();
+    m_okButton->setEnabled(true);
+}
+
+void Dialog::downloadFailed(const QString &message)
+{
+    endTransfer();
+    m_platform.showMessage(this, {message, kCaption, MessageButtons::Ok, MessageIcon::Critical});
+}
+
+void Dialog::endTransfer()
+{
+    m_transferOver = true;
+    m_progressBar->hide();
+    SwitchCloseButton(this, true);
+}
+
+void Dialog::handOver()
+{
+    const QString update = updateProgramPath(m_programFolder);
+    if (!m_platform.startProgram(update)) {
+        m_platform.showMessage(this, {QStringLiteral("The program %1 could not be started.").arg(update), kCaption,
+                                      MessageButtons::Ok, MessageIcon::Critical});
+        return;
+    }
+    accept();
+    emit handedOver();
+}
+
+void Dialog::reject()
+{
+    if (!m_transferOver)
+        return;
+    removeInstaller(m_programFolder);
+    QDialog::reject();
+    emit closedWithoutUpdate();
+}
+
+} // namespace vialdex

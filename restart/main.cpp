@@ -1,0 +1,16 @@
+// Restart: starts the main program again after it has ended itself (after a
+// backup or a change of database file), and ends. It shows no window.
+#include "RestartProgram.h"
+
+#include "QtPlatform.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString title = QStringLiteral("Restart");
+    QApplication::setApplicationName(title);
+    vialdex::QtPlatform platform(title);
+    return vialdex::restartMainProgram(platform, QCoreApplication::applicationDirPath());
+}

@@ -1,0 +1,10 @@
+#include "PublisherKey.h"
+
+namespace vialdex {
+
+std::optional<PublicKey> publisherKey()
+{
+    return publicKeyFromHex(QStringLiteral(VIALDEX_PUBLISHER_KEY));
+}
+
+} // namespace vialdex

@@ -1,0 +1,50 @@
+// The platform layer of the Update test build: the real one, except that a
+// message box is not shown but written, one JSON object a line, to
+// "messages.jsonl" in the program folder, and answered with OK. So the tests
+// read what a real Update process told the user.
+#include "UpdatePlatform.h"
+
+#include "QtPlatform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace vialdex {
+
+namespace {
+
+class RecordingPlatform : public QtPlatform {
+public:
+    explicit RecordingPlatform(const QString &programTitle) : QtPlatform(programTitle), m_title(programTitle) {}
+
+    MessageResult showMessage(QWidget *, const MessageBoxRequest &request) override
+    {
+        const QJsonObject message{
+            {QStringLiteral("text"), request.text},
+            {QStringLiteral("caption"), request.caption},
+            {QStringLiteral("shownCaption"), request.caption.isEmpty() ? m_title : request.caption},
+            {QStringLiteral("buttons"), int(request.buttons)},
+            {QStringLiteral("icon"), int(request.icon)},
+            {QStringLiteral("defaultButton"), request.defaultButton},
+        };
+        QFile file(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("messages.jsonl")));
+        if (file.open(QIODevice::Append))
+            file.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+        return MessageResult::Ok;
+    }
+
+private:
+    QString m_title;
+};
+
+} // namespace
+
+std::unique_ptr<Platform> updatePlatform(const QString &programTitle)
+{
+    return std::make_unique<RecordingPlatform>(programTitle);
+}
+
+} // namespace vialdex

@@ -1,0 +1,12 @@
+#include "UpdatePlatform.h"
+
+#include "QtPlatform.h"
+
+namespace vialdex {
+
+std::unique_ptr<Platform> updatePlatform(const QString &programTitle)
+{
+    return std::make_unique<QtPlatform>(programTitle);
+}
+
+} // namespace vialdex

@@ -1,0 +1,17 @@
+// Update: ends the running main program and starts the downloaded installer
+// once its signature verifies. It shows no window of its own, only a message
+// when the installer is refused.
+#include "PublisherKey.h"
+#include "UpdatePlatform.h"
+#include "UpdateProgram.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString title = QStringLiteral("Update");
+    QApplication::setApplicationName(title);
+    const auto platform = vialdex::updatePlatform(title);
+    return vialdex::runUpdate(*platform, QCoreApplication::applicationDirPath(), vialdex::publisherKey());
+}
