@@ -28,8 +28,8 @@ QFont printFont()
 // Prints top to bottom, starting a new page where the next piece does not fit.
 class PagePrinter {
 public:
-    PagePrinter(QPagedPaintDevice &device, QPainter &painter)
-        : m_device(device), m_painter(painter), m_width(device.width()), m_height(device.height())
+    explicit PagePrinter(QPagedPaintDevice &device)
+        : m_device(device), m_width(device.width()), m_height(device.height())
     {
     }
 
@@ -52,7 +52,6 @@ public:
 
 private:
     QPagedPaintDevice &m_device;
-    QPainter &m_painter;
     qreal m_width;
     qreal m_height;
     qreal m_y = 0;
@@ -115,7 +114,7 @@ void printRecord(QPagedPaintDevice &device, const ChemicalRecord &shown, const Q
         throw ExportError(QStringLiteral("The record could not be printed: the printer could not be started."));
     painter.setFont(printFont());
     painter.setPen(Qt::black);
-    PagePrinter pages(device, painter);
+    PagePrinter pages(device);
     for (const BlockLine &line : kBlockLines)
         printLine(painter, pages, QString::fromLatin1(line.label), shown[line.column]);
     if (!structure.isNull())
