@@ -8,6 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libsqlite3-dev libsqlitecpp-dev sqlite3
   libgsf-1-dev libssl-dev openssl
+  pkg-config libxlsxwriter-dev
+  python3-xlrd python3-olefile python3-openpyxl poppler-utils
+  libspreadsheet-writeexcel-perl python3-xlsxwriter
   fonts-liberation
   python3-rdkit python3-pil
   xvfb xauth
