@@ -5,23 +5,6 @@
 
 namespace vialdex {
 
-QString makerServer()
-{
-    return qEnvironmentVariable("VIALDEX_MAKER_SERVER", QStringLiteral(VIALDEX_MAKER_SERVER));
-}
-
-QUrl makerUrl(const QString &host, const QString &path)
-{
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setAuthority(host, QUrl::StrictMode);
-    url.setPath(path);
-    // An authority with a user name, or anything that is no host, is refused.
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
-        return {};
-    return url;
-}
-
 void DeleteCache(QNetworkRequest &request)
 {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/Servers.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -18,15 +20,6 @@ inline const QString kWebInstallerPath = QStringLiteral("/apps/Vialdex.exe");
 
 // A server that sends nothing for this long ends the transfer as failed.
 constexpr std::chrono::milliseconds kTransferTimeout = std::chrono::seconds(10);
-
-// The host (and port) of the maker's web server: the build setting
-// VIALDEX_MAKER_SERVER, unless the environment variable of the same name
-// gives another.
-QString makerServer();
-
-// "http://" + host + path. Invalid when host is no host name (with an
-// optional port).
-QUrl makerUrl(const QString &host, const QString &path);
 
 // Makes the request bypass any cached copy, so the file comes from the
 // server itself.
