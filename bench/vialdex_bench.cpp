@@ -7,6 +7,7 @@
 // directory) and measured in a child process of its own, so that the peak
 // memory it reports belongs to that size alone.
 #include "DatabaseBuilder.h"
+#include "MaintenanceBench.h"
 #include "RealisticRecords.h"
 #include "SqliteShell.h"
 #include "Timing.h"
@@ -32,11 +33,11 @@ namespace {
 
 QTextStream out(stdout);
 
-void row(const QString &what, double ms, double shellMs = -1)
+void row(const QString &what, double ms, double otherMs = -1, const QString &other = QStringLiteral("sqlite3"))
 {
     out << QStringLiteral("  %1 %2 ms").arg(what, -58).arg(ms, 10, 'f', 3);
-    if (shellMs > 0)
-        out << QStringLiteral("   sqlite3 %1 ms   ratio %2").arg(shellMs, 9, 'f', 3).arg(ms / shellMs, 6, 'f', 2);
+    if (otherMs > 0)
+        out << QStringLiteral("   %1 %2 ms   ratio %3").arg(other).arg(otherMs, 9, 'f', 3).arg(ms / otherMs, 6, 'f', 2);
     out << '\n';
     out.flush();
 }
@@ -169,6 +170,19 @@ int measure(qint64 size, const QString &file)
     return 0;
 }
 
+// In a process of its own, so that its peak memory shows what the copies
+// and the check add to a program that has opened its database.
+int measureCopies(qint64 size, const QString &file)
+{
+    out << QStringLiteral("== %1 records: backup and Select Database ==\n").arg(size);
+    const double before = peakResidentMb();
+    measureMaintenance(file, [](const QString &what, double ms, double cpMs) { row(what, ms, cpMs, QStringLiteral("cp")); });
+    out << QStringLiteral("  peak resident memory %1 MB, %2 MB more than at the start\n\n")
+               .arg(peakResidentMb(), 0, 'f', 1)
+               .arg(peakResidentMb() - before, 0, 'f', 1);
+    return 0;
+}
+
 int runChild(const QStringList &arguments)
 {
     QProcess child;
@@ -193,6 +207,8 @@ int main(int argc, char *argv[])
     }
     if (args.size() == 3 && args[0] == QLatin1String("--measure"))
         return measure(args[1].toLongLong(), args[2]);
+    if (args.size() == 3 && args[0] == QLatin1String("--copies"))
+        return measureCopies(args[1].toLongLong(), args[2]);
 
     QString folder = QDir::temp().filePath(QStringLiteral("vialdex-bench"));
     if (args.size() >= 2 && args[0] == QLatin1String("--dir")) {
@@ -210,7 +226,8 @@ int main(int argc, char *argv[])
         const QString copy = QDir(folder).filePath(QStringLiteral("Vialdex.mdb"));
         QFile::remove(copy);
         QFile::copy(pristine, copy);
-        if (runChild({QStringLiteral("--measure"), size, copy}) != 0)
+        if (runChild({QStringLiteral("--measure"), size, copy}) != 0
+            || runChild({QStringLiteral("--copies"), size, pristine}) != 0)
             return 1;
     }
     return 0;

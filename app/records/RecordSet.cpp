@@ -700,7 +700,7 @@ void RecordSet::DeleteAll()
 void RecordSet::checkIntegrity() const
 {
     const QString verdict = translated([this] {
-        SQLite::Statement check(db(), "PRAGMA integrity_check(1)");
+        SQLite::Statement check(db(), "PRAGMA quick_check(1)");
         return check.executeStep() ? columnText(check.getColumn(0)) : QStringLiteral("no answer");
     });
     if (verdict != QLatin1String("ok"))

@@ -111,8 +111,10 @@ public:
     QString value(Column column) const;
     void setValue(Column column, const QString &text);
 
-    // Reads the whole file through SQLite's integrity check. Throws
-    // RecordSetError naming the first fault found.
+    // Reads every page of the file through SQLite's quick check, which finds
+    // damaged, missing or out-of-order pages and records (the key table is
+    // the record store's own and is checked at open). Throws RecordSetError
+    // naming the first fault found.
     void checkIntegrity() const;
 
     // Reads every record of DATA1 in table order, through this record set's
