@@ -21,9 +21,16 @@ cp -a "$program_folder"/. "$copy"/
 output_path=$(realpath -m "$output")
 
 # The program saves the picture itself once its window is up, and ends.
-VIALDEX_SCREENSHOT="$output_path" timeout 60 \
-  xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \
-  "$copy/VialdexVersion"
+# xvfb-run may lose the race for a display number to another virtual display
+# started at the same moment; then it is tried again.
+rm -f "$output_path"
+for attempt in 1 2 3; do
+  VIALDEX_SCREENSHOT="$output_path" timeout 60 \
+    xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \
+    "$copy/VialdexVersion" && break
+  echo "the virtual display failed (attempt $attempt)" >&2
+  sleep 1
+done
 
 if [ ! -s "$output_path" ]; then
   echo "no screenshot was written" >&2
