@@ -7,24 +7,23 @@
 #include "maintenance/ClearDatabase.h"
 #include "maintenance/Form3.h"
 #include "maintenance/SelectDatabase.h"
+#include "navigation/InputFilters.h"
+#include "navigation/KeyDispatch.h"
 #include "navigation/Navigation.h"
 #include "records/DisplayRefresh.h"
 #include "records/Form1.h"
 #include "records/StartUp.h"
-#include "records/TextBoxes.h"
 #include "search/Search.h"
 #include "search/SortOrder.h"
 
 #include "ChameleonButton.h"
 
 #include <QAction>
-#include <QKeyEvent>
 
 namespace vialdex {
 
 namespace {
 
-using Command = void (*)(Form1 &);
 using C = Form1::Controls;
 
 // A command and the menu item and button that run it; either may be absent.
@@ -59,6 +58,26 @@ const CommandRow kCommands[] = {
     {nullptr, &C::DomainName, refreshLinkHosts},
 };
 
+using Shift = KeyRow::Shift;
+using When = KeyRow::When;
+
+// The shortcut keys, in the order in which the key dispatch tries them: the
+// keys of the Normal mode, then Ctrl+U of the editing modes.
+const KeyRow kKeys[] = {
+    {Qt::Key_E, Shift::CtrlAlone, When::Normal, editRecord},
+    {Qt::Key_N, Shift::CtrlAlone, When::Normal, newRecord},
+    {Qt::Key_D, Shift::CtrlAlone, When::Normal, deleteRecord},
+    {Qt::Key_A, Shift::CtrlAlone, When::Normal, sortAtoZ},
+    {Qt::Key_Z, Shift::CtrlAlone, When::Normal, sortZtoA},
+    {Qt::Key_B, Shift::CtrlAlone, When::Normal, backupDatabase},
+    {Qt::Key_F, Shift::CtrlAlone, When::Normal, selectDatabase},
+    {Qt::Key_Up, Shift::Any, When::Normal, firstRecord},
+    {Qt::Key_Down, Shift::Any, When::Normal, lastRecord},
+    {Qt::Key_Right, Shift::Any, When::Normal, nextRecord},
+    {Qt::Key_Left, Shift::Any, When::NormalWithPrevious, previousRecord},
+    {Qt::Key_U, Shift::CtrlAlone, When::Editing, updateRecord},
+};
+
 void connectCommands(Form1 &form)
 {
     for (const CommandRow &row : kCommands) {
@@ -70,27 +89,6 @@ void connectCommands(Form1 &form)
     }
 }
 
-// Enter in searchtxt runs the search while nextbtn is enabled (the Normal
-// mode). The filter never swallows the key: the box still gets it.
-class SearchOnEnter : public QObject {
-public:
-    SearchOnEnter(Form1 &form, QObject *parent) : QObject(parent), m_form(form) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(e)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_form.ui.nextbtn->isEnabled())
-                searchRecords(m_form);
-        }
-        return false;
-    }
-
-private:
-    Form1 &m_form;
-};
-
 } // namespace
 
 std::unique_ptr<Form1> openMainWindow(const QString &programFolder, Platform &platform)
@@ -98,7 +96,8 @@ std::unique_ptr<Form1> openMainWindow(const QString &programFolder, Platform &pl
     auto form = std::make_unique<Form1>(programFolder, platform);
     Form1 &window = *form;
     connectCommands(window);
-    window.ui.searchtxt->installEventFilter(new SearchOnEnter(window, window.ui.searchtxt));
+    new KeyDispatch(window, kKeys);
+    installInputFilters(window);
     QObject::connect(&window, &Form1::pictureHovered, &window, [&window] { showImagePathTooltip(window); });
     QObject::connect(&window, &Form1::reactivated, &window, [&window] { runActivationSequence(window); });
     startUp(window);

@@ -451,7 +451,8 @@ private slots:
         setBoxText(field, QStringLiteral("12"));
         QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
         QGuiApplication::clipboard()->setText(QString(300, QLatin1Char('5')));
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        // Shift+Insert: the number boxes keep Ctrl+V out as a typed character.
+        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
         QCOMPARE(boxText(field), QStringLiteral("12") + QString(limit - 2, QLatin1Char('5')));
         setBoxLocked(field, true);
     }

@@ -1,0 +1,97 @@
+#include "KeyDispatch.h"
+
+#include "records/Form1.h"
+#include "records/TextBoxes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace vialdex {
+
+namespace {
+
+// The X key codes of the digit keys 0 to 9 of the main keyboard row: with
+// Shift held, Qt names the key by its shifted character (Shift+1 is
+// Qt::Key_Exclam on a US layout), so the key is recognised by its place.
+constexpr int kDigitRowKeyCodes[] = {19, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+
+bool isDigitKey(int key) { return key >= Qt::Key_0 && key <= Qt::Key_9; }
+
+bool isKey(const QKeyEvent &e, int key)
+{
+    if (isDigitKey(key) && e.modifiers().testFlag(Qt::KeypadModifier))
+        return false;
+    if (e.key() == key)
+        return true;
+    return isDigitKey(key) && e.nativeScanCode() != 0
+           && e.nativeScanCode() == static_cast<quint32>(kDigitRowKeyCodes[key - Qt::Key_0]);
+}
+
+bool hasShiftState(const QKeyEvent &e, KeyRow::Shift shift)
+{
+    if (shift == KeyRow::Shift::Any)
+        return true;
+    const Qt::KeyboardModifiers held = e.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier
+                                                        | Qt::MetaModifier);
+    return held == Qt::ControlModifier;
+}
+
+} // namespace
+
+KeyDispatch::KeyDispatch(Form1 &form, std::span<const KeyRow> rows) : QObject(&form), m_form(form), m_rows(rows)
+{
+    qApp->installEventFilter(this);
+}
+
+// A key travels from the focused control up to the window, each step
+// passing the application's filters: it is taken once, at its first
+// receiver, and only while no modal window has the keyboard.
+bool KeyDispatch::isForTheWindow(const QObject *watched) const
+{
+    const auto *widget = qobject_cast<const QWidget *>(watched);
+    if (!widget || widget->window() != &m_form || QApplication::activeModalWidget())
+        return false;
+    const QWidget *focus = QApplication::focusWidget();
+    return focus ? widget == focus : widget == &m_form;
+}
+
+bool KeyDispatch::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress || !isForTheWindow(watched))
+        return false;
+    const auto &key = *static_cast<QKeyEvent *>(e);
+    for (const KeyRow &row : m_rows)
+        if (applies(row, key, watched))
+            row.command(m_form);
+    return false;
+}
+
+bool KeyDispatch::applies(const KeyRow &row, const QKeyEvent &key, const QObject *watched) const
+{
+    if (!isKey(key, row.key) || !hasShiftState(key, row.shift))
+        return false;
+    const bool normal = m_form.ui.mnuEdit->isEnabled();
+    switch (row.when) {
+    case KeyRow::When::Editing:
+        return !normal;
+    case KeyRow::When::NormalWithPrevious:
+        if (!m_form.ui.mnuPrevious->isEnabled())
+            return false;
+        break;
+    case KeyRow::When::Normal:
+        break;
+    }
+    if (!normal)
+        return false;
+    // What the user types into the search box stays there.
+    if (watched == m_form.ui.searchtxt) {
+        if (isDigitKey(row.key) && !key.modifiers().testFlag(Qt::ShiftModifier))
+            return false;
+        if ((row.key == Qt::Key_Left || row.key == Qt::Key_Right) && !m_form.ui.searchtxt->text().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace vialdex

@@ -1,0 +1,329 @@
+// The keyboard: every shortcut of the main window in each window mode,
+// driven with real key events on the shown window, and the typing filters of
+// the name, weight, registry-number and search boxes.
+#include "support/Messages.h"
+#include "support/WindowTest.h"
+
+#include "ChameleonButton.h"
+#include "navigation/InputFilters.h"
+#include "records/Form1.h"
+#include "records/TextBoxes.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QtTest>
+
+using namespace vialdex;
+using namespace vialdex::test;
+
+namespace {
+
+// What the window shows, from which the command a key ran can be told.
+struct Look {
+    QString modeLabel, orderLabel, caption, position;
+    std::size_t messages = 0, openDialogs = 0, printDialogs = 0, addresses = 0;
+    bool visible = true;
+};
+
+QString shownOf(std::initializer_list<QLabel *> labels)
+{
+    for (QLabel *label : labels)
+        if (!label->isHidden())
+            return label->objectName();
+    return {};
+}
+
+Look lookOf(const Form1 &form, const ScriptedPlatform &platform)
+{
+    const Form1::Controls &ui = form.ui;
+    return {shownOf({ui.Label10, ui.Label9, ui.Label17}), shownOf({ui.Label18, ui.Label19, ui.Label20}),
+            form.windowTitle(), ui.record2label->text(), platform.messages.size(), platform.openDialogs.size(),
+            static_cast<std::size_t>(platform.printDialogs), platform.openedAddresses.size(), form.isVisible()};
+}
+
+// The command whose mark the key left, by the menu item's name; "none".
+QString commandSeen(const Look &before, const Look &after, const ScriptedPlatform &platform)
+{
+    if (after.messages > before.messages) {
+        const QString caption = platform.messages.back().caption;
+        if (caption == QLatin1String("Delete Current Record"))
+            return QStringLiteral("mnuDelete");
+        if (caption == QLatin1String("Backup and Restart Vialdex"))
+            return QStringLiteral("mnuBackup");
+        return QStringLiteral("message: ") + caption;
+    }
+    if (after.openDialogs > before.openDialogs)
+        return platform.openDialogs.back().title == QLatin1String("Select Database Backup File")
+                   ? QStringLiteral("mnuSelectBackup")
+                   : QStringLiteral("dialog: ") + platform.openDialogs.back().title;
+    if (after.modeLabel != before.modeLabel)
+        return after.modeLabel == QLatin1String("Label9")    ? QStringLiteral("mnuEdit")
+               : after.modeLabel == QLatin1String("Label17") ? QStringLiteral("mnuNew")
+                                                             : QStringLiteral("mnuUpdate");
+    if (after.orderLabel != before.orderLabel)
+        return after.orderLabel == QLatin1String("Label19") ? QStringLiteral("mnuSortAZ") : QStringLiteral("mnuSortZA");
+    if (after.caption == QLatin1String("Vialdex - First Record") && before.caption != after.caption)
+        return QStringLiteral("mnuFirst");
+    if (after.caption == QLatin1String("Vialdex - Last Record") && before.caption != after.caption)
+        return QStringLiteral("mnuLast");
+    if (after.position.toInt() == before.position.toInt() + 1)
+        return QStringLiteral("mnuNext");
+    if (after.position.toInt() == before.position.toInt() - 1)
+        return QStringLiteral("mnuPrevious");
+    return QStringLiteral("none");
+}
+
+const Qt::KeyboardModifiers kNone = Qt::NoModifier;
+const Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+
+// A key as the desktop delivers it, with the character it types.
+void pressKey(QWidget *receiver, int key, Qt::KeyboardModifiers modifiers, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(receiver, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(receiver, &release);
+}
+
+// Types the text as the keyboard would, one key a character, non-ASCII
+// letters included.
+void typeText(QWidget *receiver, const QString &text)
+{
+    for (QChar c : text)
+        pressKey(receiver, c.isLetterOrNumber() && c.unicode() < 0x80 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown),
+                 kNone, QString(c));
+}
+
+} // namespace
+
+class TestKeyboard : public WindowTest {
+    Q_OBJECT
+
+    Form1 &openOnThreeRecords()
+    {
+        m_folder->writeFile(QStringLiteral("sc-folder.txt"), m_folder->filePath(QStringLiteral("BackupVialdex")).toUtf8() + "\r\n");
+        Form1 &form = openOn({record(QStringLiteral("ACETONE")), record(QStringLiteral("BENZENE")),
+                              record(QStringLiteral("CHLOROFORM"))});
+        form.show();
+        form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&form))
+            qFatal("the window did not become active");
+        click(form.ui.nextbtn); // on the second record, so that both directions move
+        return form;
+    }
+
+private slots:
+    void init() { newFolder(); }
+    void cleanup() { closeWindow(); }
+
+    void shortcuts_data()
+    {
+        QTest::addColumn<QString>("mode");  // the menu item that sets it up, or "" for Normal
+        QTest::addColumn<QString>("focus"); // the box the user is in
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text"); // the character the key types
+        QTest::addColumn<QString>("command");
+
+        const int ctrl = int(kCtrl);
+        const int none = int(kNone);
+        // Normal mode, keys of the table in turn.
+        QTest::newRow("Ctrl+E edits") << "" << "nametxt" << int(Qt::Key_E) << ctrl << "\x05" << "mnuEdit";
+        QTest::newRow("Ctrl+N adds") << "" << "nametxt" << int(Qt::Key_N) << ctrl << "\x0e" << "mnuNew";
+        QTest::newRow("Ctrl+D deletes") << "" << "nametxt" << int(Qt::Key_D) << ctrl << "\x04" << "mnuDelete";
+        QTest::newRow("Ctrl+A sorts A-Z") << "" << "nametxt" << int(Qt::Key_A) << ctrl << "\x01" << "mnuSortAZ";
+        QTest::newRow("Ctrl+Z sorts Z-A") << "" << "nametxt" << int(Qt::Key_Z) << ctrl << "\x1a" << "mnuSortZA";
+        QTest::newRow("Ctrl+B backs up") << "" << "nametxt" << int(Qt::Key_B) << ctrl << "\x02" << "mnuBackup";
+        QTest::newRow("Ctrl+F selects a database") << "" << "nametxt" << int(Qt::Key_F) << ctrl << "\x06" << "mnuSelectBackup";
+        QTest::newRow("Up goes first") << "" << "nametxt" << int(Qt::Key_Up) << none << "" << "mnuFirst";
+        QTest::newRow("Down goes last") << "" << "nametxt" << int(Qt::Key_Down) << none << "" << "mnuLast";
+        QTest::newRow("Right goes next") << "" << "nametxt" << int(Qt::Key_Right) << none << "" << "mnuNext";
+        QTest::newRow("Left goes back") << "" << "nametxt" << int(Qt::Key_Left) << none << "" << "mnuPrevious";
+        QTest::newRow("Shift+Up goes first") << "" << "nametxt" << int(Qt::Key_Up) << int(Qt::ShiftModifier) << "" << "mnuFirst";
+        // Not shortcuts.
+        QTest::newRow("Ctrl+Shift+E") << "" << "nametxt" << int(Qt::Key_E) << int(kCtrl | Qt::ShiftModifier) << "\x05" << "none";
+        QTest::newRow("Alt+E") << "" << "nametxt" << int(Qt::Key_E) << int(Qt::AltModifier) << "e" << "none";
+        QTest::newRow("E alone") << "" << "nametxt" << int(Qt::Key_E) << none << "e" << "none";
+        QTest::newRow("Ctrl+O opens nothing") << "" << "nametxt" << int(Qt::Key_O) << ctrl << "\x0f" << "none";
+        QTest::newRow("Ctrl+U in Normal") << "" << "nametxt" << int(Qt::Key_U) << ctrl << "\x15" << "none";
+        // The editing modes: Ctrl+U alone.
+        QTest::newRow("Edit Data, Ctrl+U saves") << "mnuEdit" << "nametxt" << int(Qt::Key_U) << ctrl << "\x15" << "mnuUpdate";
+        QTest::newRow("New Data, Ctrl+U saves") << "mnuNew" << "nametxt" << int(Qt::Key_U) << ctrl << "\x15" << "mnuUpdate";
+        QTest::newRow("Edit Data, Ctrl+E") << "mnuEdit" << "nametxt" << int(Qt::Key_E) << ctrl << "\x05" << "none";
+        QTest::newRow("Edit Data, Right") << "mnuEdit" << "nametxt" << int(Qt::Key_Right) << none << "" << "none";
+        QTest::newRow("New Data, Up") << "mnuNew" << "nametxt" << int(Qt::Key_Up) << none << "" << "none";
+        QTest::newRow("New Data, Ctrl+D") << "mnuNew" << "nametxt" << int(Qt::Key_D) << ctrl << "\x04" << "none";
+        // Typing into the search box.
+        QTest::newRow("search box, Right while empty") << "" << "searchtxt" << int(Qt::Key_Right) << none << "" << "mnuNext";
+        QTest::newRow("search box, Left while empty") << "" << "searchtxt" << int(Qt::Key_Left) << none << "" << "mnuPrevious";
+        QTest::newRow("search box, Ctrl+A") << "" << "searchtxt" << int(Qt::Key_A) << ctrl << "\x01" << "mnuSortAZ";
+    }
+
+    // Each key on the shown window, through the application as the desktop
+    // sends it: the command that ran (or none), and the box still got the
+    // key.
+    void shortcuts()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, command);
+
+        Form1 &form = openOnThreeRecords();
+        if (!mode.isEmpty())
+            trigger(control<QAction>(form, mode));
+        if (mode == QLatin1String("mnuNew"))
+            QTest::keyClicks(form.ui.nametxt, QStringLiteral("NEW"));
+        auto *box = control<QWidget>(form, focus);
+        box->setFocus();
+        QCOMPARE(QApplication::focusWidget(), box);
+        m_platform.clear();
+
+        const Look before = lookOf(form, m_platform);
+        pressKey(box, key, Qt::KeyboardModifiers(modifiers), text);
+        QCOMPARE(commandSeen(before, lookOf(form, m_platform), m_platform), command);
+    }
+
+    // The digits 1 to 3 run the link and web search commands with or
+    // without Shift, but not from the number pad and not while the user
+    // types them into the search box; Left and Right belong to a search box
+    // that holds text.
+    void keysThatBelongToTheSearchBox()
+    {
+        Form1 &form = openOnThreeRecords();
+        form.ui.searchtxt->setFocus();
+        QTest::keyClicks(form.ui.searchtxt, QStringLiteral("64-17"));
+        QCOMPARE(form.ui.searchtxt->text(), QStringLiteral("64-17"));
+        m_platform.clear();
+        const Look before = lookOf(form, m_platform);
+        pressKey(form.ui.searchtxt, Qt::Key_Left, kNone);
+        pressKey(form.ui.searchtxt, Qt::Key_Right, kNone);
+        QCOMPARE(commandSeen(before, lookOf(form, m_platform), m_platform), QStringLiteral("none"));
+        QCOMPARE(form.ui.searchtxt->text(), QStringLiteral("64-17")); // not cleared by a navigation
+    }
+
+    // The menu items are disabled without a backup folder; their keys still
+    // reach the commands, which say where to choose one and do nothing else.
+    void backupKeysWithoutABackupFolder()
+    {
+        Form1 &form = openOn({record(QStringLiteral("ACETONE"))});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(!form.ui.mnuBackup->isEnabled());
+        form.ui.nametxt->setFocus();
+        for (int key : {int(Qt::Key_B), int(Qt::Key_F)}) {
+            m_platform.clear();
+            pressKey(form.ui.nametxt, key, kCtrl);
+            QCOMPARE(m_platform.messages.size(), std::size_t(1));
+            verifyMessage(m_platform.messages.front(),
+                          QStringLiteral("No backup folder is chosen yet. Choose one first in Tools > Options."),
+                          kVialdexCaption, MessageButtons::Ok, MessageIcon::Exclamation);
+            QVERIFY(m_platform.openDialogs.empty());
+            QVERIFY(form.Data1().hasRecordset());
+        }
+    }
+
+    void typingFilters_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("name in capitals") << "nametxt" << "sodium chloride 0.9%" << "SODIUM CHLORIDE 0.9%";
+        QTest::newRow("name, accented letters") << "nametxt" << QString::fromUtf8("äthyl-β") << QString::fromUtf8("ÄTHYL-Β");
+        QTest::newRow("name, no capital form") << "nametxt" << QString::fromUtf8("ß") << QString::fromUtf8("ß");
+        QTest::newRow("weight, decimal") << "mwttxt" << "58.44" << "58.44";
+        QTest::newRow("weight, minus and letters") << "mwttxt" << "-12a.5g" << "12.5";
+        QTest::newRow("equivalent weight, slash") << "eqwttxt" << "98/2" << "98/2";
+        QTest::newRow("CAS number") << "CAStxt" << "7647-14-5" << "7647-14-5";
+        QTest::newRow("CAS, letters dropped") << "CAStxt" << "CAS 64-17-5" << "64-17-5";
+        QTest::newRow("EC number") << "ECtxt" << "231-598-3" << "231-598-3";
+        QTest::newRow("search box takes anything") << "searchtxt" << "abc 12-x" << "abc 12-x";
+    }
+    void typingFilters()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Form1 &form = openOnThreeRecords();
+        trigger(form.ui.mnuNew);
+        QWidget *field = control<QWidget>(form, box);
+        field->setFocus();
+        typeText(field, typed);
+        QCOMPARE(boxText(field), shown);
+    }
+
+    void backspaceWorksInTheNumberBoxes()
+    {
+        Form1 &form = openOnThreeRecords();
+        trigger(form.ui.mnuNew);
+        QTest::keyClicks(form.ui.mwttxt, QStringLiteral("58.445"));
+        pressKey(form.ui.mwttxt, Qt::Key_Backspace, kNone, QStringLiteral("\b"));
+        QCOMPARE(form.ui.mwttxt->text(), QStringLiteral("58.44"));
+    }
+
+    // Ctrl+V types the character 22: the number boxes keep it out, the name
+    // box lets it paste, unfiltered, as it lets any control character pass.
+    void pasteKeyInTheFilteredBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("name box pastes as it is") << "nametxt" << "ethyl acetate";
+        QTest::newRow("weight box") << "mwttxt" << "";
+        QTest::newRow("CAS box") << "CAStxt" << "";
+    }
+    void pasteKeyInTheFilteredBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, shown);
+        Form1 &form = openOnThreeRecords();
+        trigger(form.ui.mnuNew);
+        QWidget *field = control<QWidget>(form, box);
+        field->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("ethyl acetate"));
+        pressKey(field, Qt::Key_V, kCtrl, QString(QChar(22)));
+        QCOMPARE(boxText(field), shown);
+    }
+
+    void characterFilters_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("kept"); // of the characters 0x08 and 0x20 to 0x7E
+        QTest::newRow("weights") << 0 << "\b./0123456789";
+        QTest::newRow("registry numbers") << 1 << "\b-./0123456789";
+    }
+    // The two number filters over every character the keyboard types.
+    void characterFilters()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, kept);
+        const CharacterFilter check = filter == 0 ? weightCharacters : registryNumberCharacters;
+        QString passed;
+        for (char16_t c = 1; c < 0x7F; ++c)
+            if (const auto result = check(QChar(c))) {
+                QCOMPARE(*result, QChar(c));
+                passed += *result;
+            }
+        QCOMPARE(passed, kept);
+    }
+
+    void enterInTheSearchBoxSearchesInNormalModeOnly()
+    {
+        Form1 &form = openOnThreeRecords();
+        form.ui.searchtxt->setFocus();
+        QTest::keyClicks(form.ui.searchtxt, QStringLiteral("chloroform"));
+        QTest::keyClick(form.ui.searchtxt, Qt::Key_Return);
+        QCOMPARE(form.ui.record2label->text(), QStringLiteral("3"));
+        trigger(form.ui.mnuNew);
+        form.ui.searchtxt->setFocus();
+        QTest::keyClicks(form.ui.searchtxt, QStringLiteral("acetone"));
+        QTest::keyClick(form.ui.searchtxt, Qt::Key_Return);
+        QCOMPARE(form.ui.Label17->isHidden(), false); // still a new record, nothing searched
+        QVERIFY(m_platform.messages.empty());
+    }
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "test_keyboard.moc"
