@@ -14,6 +14,7 @@
 #include "records/TextBoxes.h"
 #include "search/Search.h"
 #include "search/SortOrder.h"
+#include "web/WebCommands.h"
 
 #include "ChameleonButton.h"
 
@@ -55,6 +56,11 @@ const CommandRow kCommands[] = {
     {&C::mnuBackup, nullptr, backupDatabase},
     {&C::mnuSelectBackup, nullptr, selectDatabase},
     {&C::mnuClearDB, &C::cleardbbtn, clearDatabase},
+    // Web links and web search
+    {&C::mnuLink1, nullptr, openLink1},
+    {&C::mnuLink2, nullptr, openLink2},
+    {&C::mnuGoogle, nullptr, searchTheWeb},
+    {&C::mnuHomePage, nullptr, openHomePage},
     // Display: the hidden button that refreshes the link hosts
     {nullptr, &C::DomainName, refreshLinkHosts},
 };
