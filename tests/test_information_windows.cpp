@@ -385,9 +385,13 @@ private slots:
         } else if (before == QLatin1String("options loaded")) {
             loaded = new Form3(form.backupSetting(), form.platform(), &form);
         } else if (before == QLatin1String("about")) {
-            click(openAbout(form)->okbtn);
+            frmAbout *about = openAbout(form);
+            QVERIFY(about);
+            click(about->okbtn);
         } else if (before == QLatin1String("features")) {
-            click(openFeatures(form)->closebtn);
+            Form2 *features = openFeatures(form);
+            QVERIFY(features);
+            click(features->closebtn);
         }
         QVERIFY(form.isVisible());
 

@@ -87,6 +87,7 @@ void frmAbout::buildControls()
         QString text;
         LabelStyle style;
         int left, top, width, height;
+        bool wrap = false;
     };
     const Line lines[] = {
         {"lblTitle", QStringLiteral("Vialdex"), {20.25, true}, 1050, 180, 4020, 495},
@@ -99,13 +100,13 @@ void frmAbout::buildControls()
         {"Label3", QStringLiteral("Developed by the Vialdex project"), {9, true}, 240, 2580, 4830, 255},
         {"Label4", QStringLiteral("Written in C++ with Qt 6 and SQLite"), {9}, 240, 2850, 4830, 255},
         {"lblDisclaimer", QStringLiteral("Disclaimer: This software may contains bugs, so use it at your own risk.  "),
-         {9.75, false, true}, 240, 3390, 3360, 735},
+         {9.75, false, true}, 240, 3390, 3360, 735, true},
     };
     for (const Line &line : lines) {
         QLabel *label = makeLabel(this, line.name, line.text, line.style);
         placeInTwips(label, line.left, line.top, line.width, line.height);
+        label->setWordWrap(line.wrap);
     }
-    findChild<QLabel *>(QStringLiteral("lblDisclaimer"))->setWordWrap(true);
     makeLine(this, "Line2", 1920);
     makeLine(this, "Line1", 3240);
 
