@@ -15,6 +15,10 @@
 #include "records/StartUp.h"
 #include "search/Search.h"
 #include "search/SortOrder.h"
+#include "web/Form2.h"
+#include "web/InformationCommands.h"
+#include "web/WebCommands.h"
+#include "web/frmAbout.h"
 
 #include "ChameleonButton.h"
 
@@ -54,6 +58,15 @@ const CommandRow kCommands[] = {
     {&C::mnuBackup, nullptr, backupDatabase},
     {&C::mnuSelectBackup, nullptr, selectDatabase},
     {&C::mnuClearDB, &C::cleardbbtn, clearDatabase},
+    // Web links, web search, information windows and Exit
+    {&C::mnuLink1, nullptr, openLink1},
+    {&C::mnuLink2, nullptr, openLink2},
+    {&C::mnuGoogle, nullptr, searchTheWeb},
+    {&C::mnuHomePage, nullptr, openHomePage},
+    {&C::mnuVersion, nullptr, showVersionHistory},
+    {&C::mnuFeatures, nullptr, showFeatures},
+    {&C::mnuAbout, nullptr, showAbout},
+    {&C::mnuExit, nullptr, exitProgram},
     // Display: the hidden button that refreshes the link hosts
     {nullptr, &C::DomainName, refreshLinkHosts},
 };

@@ -17,15 +17,21 @@ void ChameleonButton::setColors(const QColor &face, const QColor &text, const QC
     applyStyle();
 }
 
+void ChameleonButton::setHoverTextColor(const QColor &hoverText)
+{
+    m_hoverText = hoverText;
+    applyStyle();
+}
+
 void ChameleonButton::applyStyle()
 {
     setStyleSheet(QStringLiteral(
                       "QPushButton { background-color: %1; color: %2; border: 1px solid #808080;"
                       " border-radius: 3px; }"
-                      "QPushButton:hover { background-color: %3; }"
+                      "QPushButton:hover { background-color: %3; color: %4; }"
                       "QPushButton:pressed { border-style: inset; }"
                       "QPushButton:disabled { color: #a0a0a0; }")
-                      .arg(m_face.name(), m_text.name(), m_hover.name()));
+                      .arg(m_face.name(), m_text.name(), m_hover.name(), hoverTextColor().name()));
 }
 
 } // namespace vialdex

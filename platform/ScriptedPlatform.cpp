@@ -87,7 +87,7 @@ std::optional<QString> ScriptedPlatform::browseForFolder(QWidget *, const QStrin
 bool ScriptedPlatform::openAddress(const QUrl &address)
 {
     openedAddresses.push_back(address);
-    return true;
+    return addressesOpen;
 }
 
 bool ScriptedPlatform::startProgram(const QString &path)
@@ -119,6 +119,7 @@ void ScriptedPlatform::clear()
     m_printAnswers.clear();
     m_folderAnswers.clear();
     m_cancelAt.reset();
+    addressesOpen = true;
 }
 
 } // namespace vialdex

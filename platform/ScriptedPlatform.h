@@ -34,6 +34,9 @@ public:
     void cancelProgressAt(qint64 done) { m_cancelAt = done; }
     // Programs are really started (for process tests), besides being noted.
     bool startProgramsForReal = false;
+    // What openAddress answers: false for a desktop without a program for
+    // the address.
+    bool addressesOpen = true;
     // What the system clock says.
     QDateTime clock = QDateTime::currentDateTime();
 

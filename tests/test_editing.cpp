@@ -13,11 +13,9 @@
 #include "records/TextBoxes.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QtTest>
-#include <QtTest/qtestspontaneevent.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -81,17 +79,6 @@ QString visibleModeLabel(const Form1 &form)
         if (!label->isHidden())
             shown << label->objectName();
     return shown.join(QLatin1Char('|'));
-}
-
-// The close request that the window manager sends when the user clicks the
-// close button of the frame. True when the window went away.
-bool closeFromFrame(QWidget &window)
-{
-    QCloseEvent close;
-    QSpontaneKeyEvent::setSpontaneous(&close);
-    QCoreApplication::instance()->notify(window.windowHandle(), &close);
-    QCoreApplication::processEvents();
-    return !window.isVisible();
 }
 
 // A failure of the database, told with its reason.

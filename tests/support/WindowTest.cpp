@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCloseEvent>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace vialdex::test {
 
@@ -51,6 +53,15 @@ void click(QAbstractButton *button)
 {
     QVERIFY2(button->isEnabled(), qPrintable(button->objectName() + QStringLiteral(" is disabled")));
     button->click();
+}
+
+bool closeFromFrame(QWidget &window)
+{
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QCoreApplication::instance()->notify(window.windowHandle(), &close);
+    QCoreApplication::processEvents();
+    return !window.isVisible();
 }
 
 } // namespace vialdex::test

@@ -12,6 +12,7 @@
 
 class QAction;
 class QAbstractButton;
+class QWidget;
 
 namespace vialdex {
 
@@ -47,6 +48,9 @@ protected:
 void trigger(QAction *item);
 // Clicks a button likewise.
 void click(QAbstractButton *button);
+// The close request that the window manager sends when the user clicks the
+// close button of the frame. True when the window went away.
+bool closeFromFrame(QWidget &window);
 
 } // namespace test
 } // namespace vialdex

@@ -1,0 +1,46 @@
+#include "InformationCommands.h"
+
+#include "records/FailureMessage.h"
+#include "records/Form1.h"
+
+#include "Platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace vialdex {
+
+QString versionHistoryPath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("VialdexVersionHistory.txt"));
+}
+
+void showVersionHistory(Form1 &form)
+{
+    const QString path = versionHistoryPath(form.programFolder());
+    const QString whatFailed = QStringLiteral("The version history was not opened.");
+    if (!QFileInfo(path).isFile()) {
+        form.platform().showMessage(&form, failureMessage(whatFailed, QStringLiteral("The file %1 was not found.")
+                                                                          .arg(QDir::toNativeSeparators(path))));
+        return;
+    }
+    if (!form.platform().openAddress(QUrl::fromLocalFile(path)))
+        form.platform().showMessage(&form, failureMessage(whatFailed, QStringLiteral("No text editor could be "
+                                                                                     "started for %1.")
+                                                                          .arg(QDir::toNativeSeparators(path))));
+}
+
+// The main window goes first: a window of the program that closes while the
+// main window is still shown would make it run its activation again.
+void exitProgram(Form1 &form)
+{
+    if (!form.close())
+        return;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != &form)
+            window->close();
+}
+
+} // namespace vialdex

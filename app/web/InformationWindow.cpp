@@ -1,0 +1,82 @@
+#include "InformationWindow.h"
+
+#include "editing/CloseButton.h"
+#include "records/Form1.h"
+
+#include "Twips.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace vialdex {
+
+InformationWindow::InformationWindow(Form1 &form, const char *name, const QString &caption, Qt::WindowFlags flags)
+    : QDialog(&form), m_form(form)
+{
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
+    setWindowFlags(flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Closing it must not count as closing the program's last window: the
+    // main window may be hidden meanwhile (Features).
+    setAttribute(Qt::WA_QuitOnClose, false);
+    form.markAsProgramWindow(this);
+    SwitchCloseButton(this, false);
+}
+
+// Esc, which would close a dialog, does nothing: the window closes only
+// through its own button.
+void InformationWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+        return;
+    QDialog::keyPressEvent(e);
+}
+
+// Centred on the screen, frame included. The frame is known only once the
+// window is on screen, so the window is centred again when the events of
+// its showing have been handled.
+void InformationWindow::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_centred || e->spontaneous())
+        return;
+    m_centred = true;
+    centreOnScreen();
+    QTimer::singleShot(0, this, &InformationWindow::centreOnScreen);
+}
+
+void InformationWindow::centreOnScreen()
+{
+    const QRect area = screen()->geometry();
+    const QSize frame = frameGeometry().size();
+    move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
+}
+
+QFont arialFont(double points, bool bold, bool italic, bool underline)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    return font;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const LabelStyle &style)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(arialFont(style.points, style.bold, style.italic));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colorFromBgr(style.color));
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace vialdex

@@ -1,0 +1,125 @@
+#include "frmAbout.h"
+
+#include "Servers.h"
+#include "WebAddresses.h"
+
+#include "records/Form1.h"
+
+#include "ChameleonButton.h"
+#include "Twips.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vialdex {
+
+namespace {
+
+constexpr int kWidth = 5310;
+constexpr int kHeight = 4455;
+constexpr quint32 kDarkRed = 0x000000C0;
+
+// The program's icon: a white conical flask on a blue tile.
+QPixmap programIcon(int size)
+{
+    QPixmap icon(size, size);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 32.0, size / 32.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x1F, 0x4E, 0xA8));
+    painter.drawRoundedRect(QRectF(0, 0, 32, 32), 6, 6);
+    QPainterPath flask;
+    flask.moveTo(13, 5);
+    flask.lineTo(19, 5);
+    flask.lineTo(19, 13);
+    flask.lineTo(26, 26);
+    flask.lineTo(6, 26);
+    flask.lineTo(13, 13);
+    flask.closeSubpath();
+    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(flask);
+    QPainterPath liquid;
+    liquid.moveTo(10, 19);
+    liquid.lineTo(22, 19);
+    liquid.lineTo(25, 25);
+    liquid.lineTo(7, 25);
+    liquid.closeSubpath();
+    painter.fillPath(liquid, QColor(0x7F, 0xD1, 0xF5));
+    return icon;
+}
+
+QFrame *makeLine(QWidget *parent, const char *name, int top)
+{
+    auto *line = new QFrame(parent);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    placeInTwips(line, 120, top, kWidth - 240, 30);
+    return line;
+}
+
+} // namespace
+
+frmAbout::frmAbout(Form1 &form)
+    : InformationWindow(form, "frmAbout", QStringLiteral("About Vialdex"),
+                        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
+    buildControls();
+    connect(okbtn, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmAbout::buildControls()
+{
+    auto *picIcon = new QLabel(this);
+    picIcon->setObjectName(QStringLiteral("picIcon"));
+    placeInTwips(picIcon, 240, 240, 540, 540);
+    picIcon->setPixmap(programIcon(picIcon->width()));
+
+    struct Line {
+        const char *name;
+        QString text;
+        LabelStyle style;
+        int left, top, width, height;
+        bool wrap = false;
+    };
+    const Line lines[] = {
+        {"lblTitle", QStringLiteral("Vialdex"), {20.25, true}, 1050, 180, 4020, 495},
+        {"lblVersion", QStringLiteral("Freeware Version : 2.2.5"), {9.75, true}, 1050, 720, 4020, 285},
+        {"Label5", QStringLiteral("Build date: June 29, 2014"), {9, false, true, kDarkRed}, 1050, 1020, 4020, 255},
+        {"lblDescription", QStringLiteral("A chemical database application"), {14.25, false, true}, 240, 1440, 4830, 375},
+        // Who makes the program and how to reach them.
+        {"Label1", QStringLiteral("Home page: ") + homePageText(makerServer()), {9}, 240, 2040, 4830, 255},
+        {"Label2", QStringLiteral("Contact: questions and bug reports through the home page"), {9}, 240, 2310, 4830, 255},
+        {"Label3", QStringLiteral("Developed by the Vialdex project"), {9, true}, 240, 2580, 4830, 255},
+        {"Label4", QStringLiteral("Written in C++ with Qt 6 and SQLite"), {9}, 240, 2850, 4830, 255},
+        {"lblDisclaimer", QStringLiteral("Disclaimer: This software may contains bugs, so use it at your own risk.  "),
+         {9.75, false, true}, 240, 3390, 3360, 735, true},
+    };
+    for (const Line &line : lines) {
+        QLabel *label = makeLabel(this, line.name, line.text, line.style);
+        placeInTwips(label, line.left, line.top, line.width, line.height);
+        label->setWordWrap(line.wrap);
+    }
+    makeLine(this, "Line2", 1920);
+    makeLine(this, "Line1", 3240);
+
+    okbtn = new ChameleonButton(QStringLiteral("OK"), this);
+    okbtn->setObjectName(QStringLiteral("okbtn"));
+    okbtn->setFont(arialFont(12, true));
+    okbtn->setDefault(true);
+    placeInTwips(okbtn, 3720, 3720, 1350, 420);
+}
+
+void showAbout(Form1 &form)
+{
+    (new frmAbout(form))->show();
+}
+
+} // namespace vialdex
