@@ -3,6 +3,7 @@
 #include "editing/ImageSelection.h"
 #include "editing/NewEdit.h"
 #include "editing/SaveDelete.h"
+#include "export/ExportCommands.h"
 #include "maintenance/Backup.h"
 #include "maintenance/ClearDatabase.h"
 #include "maintenance/Form3.h"
@@ -55,6 +56,10 @@ const CommandRow kCommands[] = {
     {&C::mnuBackup, nullptr, backupDatabase},
     {&C::mnuSelectBackup, nullptr, selectDatabase},
     {&C::mnuClearDB, &C::cleardbbtn, clearDatabase},
+    // Export and print
+    {&C::mnuExportSingle, nullptr, exportSingleRecord},
+    {&C::mnuExportDatabase, nullptr, exportEntireDatabase},
+    {&C::mnuPrint, nullptr, printShownRecord},
     // Display: the hidden button that refreshes the link hosts
     {nullptr, &C::DomainName, refreshLinkHosts},
 };
