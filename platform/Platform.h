@@ -64,6 +64,8 @@ public:
     virtual MessageResult showMessage(QWidget *parent, const MessageBoxRequest &request) = 0;
     // The chosen file, or nothing when the user cancelled.
     virtual std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) = 0;
+    // A save dialog asks nothing about an existing file: it is the command's
+    // to say what it does with it.
     virtual std::optional<ChosenFile> saveFileName(QWidget *parent, const FileDialogRequest &request) = 0;
     // The printer the user chose, set up as he chose it (copies, page range),
     // ready to be painted on; nothing when he cancelled.

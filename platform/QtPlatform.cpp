@@ -62,6 +62,9 @@ std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogRequest
 {
     QFileDialog dialog(parent, request.title, request.initialFolder);
     dialog.setAcceptMode(mode);
+    // The commands that save append to a file or add a sheet to it, and say
+    // themselves when they will not: "replace it?" would ask the wrong thing.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QStringList filters = qtFileFilters(request.filter);
     if (!filters.isEmpty()) {

@@ -45,6 +45,7 @@ struct SeenFileDialog {
     QString title;
     QStringList filters;
     QString selectedFilter;
+    bool askedToReplace = false;
 };
 
 // Looks at the file dialog once it is up, then chooses the file with the
@@ -63,6 +64,14 @@ void inspectAndChoose(SeenFileDialog &seen, const QString &file, int filterIndex
         }
         dialog->selectNameFilter(dialog->nameFilters().at(filterIndex - 1));
         dialog->selectFile(file);
+        // A question whether to replace the file would come up now: note it
+        // and say Yes.
+        QTimer::singleShot(0, [&seen] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                seen.askedToReplace = true;
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
         static_cast<QDialog *>(dialog)->accept(); // the file dialog's own accept() is protected
     });
 }
@@ -155,21 +164,29 @@ private slots:
     }
 
     // The save dialog starts on the filter entry asked for and tells which
-    // entry was selected when the file was chosen.
+    // entry was selected when the file was chosen. It asks nothing about an
+    // existing file: the export appends to it or adds a sheet.
     void saveDialogTellsTheChosenFilter_data()
     {
         QTest::addColumn<int>("shownFirst");
         QTest::addColumn<int>("chosen");
-        QTest::newRow("kept") << 1 << 1;
-        QTest::newRow("changed") << 1 << 2;
-        QTest::newRow("changed back") << 2 << 1;
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("kept") << 1 << 1 << false;
+        QTest::newRow("changed") << 1 << 2 << false;
+        QTest::newRow("changed back") << 2 << 1 << false;
+        QTest::newRow("an existing file") << 1 << 1 << true;
     }
     void saveDialogTellsTheChosenFilter()
     {
         QFETCH(int, shownFirst);
         QFETCH(int, chosen);
+        QFETCH(bool, existing);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("chemicals"));
+        if (existing) {
+            QFile present(file);
+            QVERIFY(present.open(QIODevice::WriteOnly));
+        }
         QtPlatform platform(QStringLiteral("VialdexVersion"));
         FileDialogRequest request;
         request.filter = QStringLiteral("Microsoft Excel Document|*.xls|Excel Workbook|*.xlsx");
@@ -182,6 +199,7 @@ private slots:
         QCOMPARE(answer->filterIndex, chosen);
         QCOMPARE(seen.filters, QStringList({"Microsoft Excel Document (*.xls)", "Excel Workbook (*.xlsx)"}));
         QCOMPARE(seen.selectedFilter, seen.filters.at(shownFirst - 1));
+        QVERIFY(!seen.askedToReplace);
     }
 
     void cancelledSaveDialogChoosesNothing()
