@@ -268,6 +268,9 @@ private slots:
             << "missing/record.txt" << "The export failed: the folder \"%2\" does not exist.";
         QTest::newRow("a read-only file")
             << "readonly.txt" << "The export failed: the file \"%1\" is read-only. It was left as it was.";
+        QTest::newRow("a workbook under an offered name")
+            << "foreign.xls" << "The export failed: the file \"%1\" is not a text file (a workbook, a document or a "
+                                "picture), and the record would damage it. It was left as it was.";
     }
     void unwritableTextFile()
     {
@@ -276,6 +279,7 @@ private slots:
         openOn(tableRecords());
         const QString readOnly = m_folder->writeFile(QStringLiteral("readonly.txt"), "old\r\n");
         QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::copy(kForeignWorkbook, path(QStringLiteral("foreign.xls"))));
         const auto before = filesUnder(m_folder->path());
         const QString file = path(name);
         exportSingle(file);
