@@ -269,8 +269,8 @@ private slots:
         QTest::newRow("a read-only file")
             << "readonly.txt" << "The export failed: the file \"%1\" is read-only. It was left as it was.";
         QTest::newRow("a workbook under an offered name")
-            << "foreign.xls" << "The export failed: the file \"%1\" is not a text file (a workbook, a document or a "
-                                "picture), and the record would damage it. It was left as it was.";
+            << "foreign.xls" << "The export failed: the file \"%1\" is not a text file, and adding the record's "
+                                "text would damage it. It was left as it was.";
     }
     void unwritableTextFile()
     {

@@ -158,8 +158,8 @@ void TestRecordBlock::fileThatCannotBeWritten_data()
     QTest::newRow("a folder") << "folder" << "The export failed: \"%1\" is a folder, not a file.";
     QTest::newRow("in a missing folder") << "missing" << "The export failed: the folder \"%1\" does not exist.";
     QTest::newRow("a workbook") << "binary"
-                                << "The export failed: the file \"%1\" is not a text file (a workbook, a document "
-                                   "or a picture), and the record would damage it. It was left as it was.";
+                                << "The export failed: the file \"%1\" is not a text file, and adding the record's "
+                                   "text would damage it. It was left as it was.";
 }
 
 void TestRecordBlock::fileThatCannotBeWritten()

@@ -53,8 +53,8 @@ void checkIsTextFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || !file.read(kTextProbeSize).contains('\0'))
         return;
-    throw ExportError(QStringLiteral("The export failed: the file \"%1\" is not a text file (a workbook, a document "
-                                     "or a picture), and the record would damage it. It was left as it was.")
+    throw ExportError(QStringLiteral("The export failed: the file \"%1\" is not a text file, and adding the "
+                                     "record's text would damage it. It was left as it was.")
                           .arg(shownPath(path)));
 }
 
