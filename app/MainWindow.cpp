@@ -3,6 +3,7 @@
 #include "editing/ImageSelection.h"
 #include "editing/NewEdit.h"
 #include "editing/SaveDelete.h"
+#include "export/ExportCommands.h"
 #include "maintenance/Backup.h"
 #include "maintenance/ClearDatabase.h"
 #include "maintenance/Form3.h"
@@ -58,6 +59,10 @@ const CommandRow kCommands[] = {
     {&C::mnuBackup, nullptr, backupDatabase},
     {&C::mnuSelectBackup, nullptr, selectDatabase},
     {&C::mnuClearDB, &C::cleardbbtn, clearDatabase},
+    // Export and print
+    {&C::mnuExportSingle, nullptr, exportSingleRecord},
+    {&C::mnuExportDatabase, nullptr, exportEntireDatabase},
+    {&C::mnuPrint, nullptr, printShownRecord},
     // Web links, web search, information windows and Exit
     {&C::mnuLink1, nullptr, openLink1},
     {&C::mnuLink2, nullptr, openLink2},

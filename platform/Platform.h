@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace vialdex {
@@ -36,6 +37,13 @@ struct FileDialogRequest {
     QString fileName;
 };
 
+// The answer of a file dialog: the chosen file, and the entry of the filter
+// list that was selected when the user chose it, counting from 1.
+struct ChosenFile {
+    QString fileName;
+    int filterIndex = 1;
+};
+
 // A long piece of work on screen (a copy, an export): a label, how much of
 // the total is done, and a Cancel button. It goes away when destroyed.
 class ProgressView {
@@ -56,9 +64,12 @@ public:
     virtual MessageResult showMessage(QWidget *parent, const MessageBoxRequest &request) = 0;
     // The chosen file, or nothing when the user cancelled.
     virtual std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) = 0;
-    virtual std::optional<QString> saveFileName(QWidget *parent, const FileDialogRequest &request) = 0;
-    // True when the user chose OK.
-    virtual bool showPrintDialog(QWidget *parent) = 0;
+    // A save dialog asks nothing about an existing file: it is the command's
+    // to say what it does with it.
+    virtual std::optional<ChosenFile> saveFileName(QWidget *parent, const FileDialogRequest &request) = 0;
+    // The printer the user chose, set up as he chose it (copies, page range),
+    // ready to be painted on; nothing when he cancelled.
+    virtual std::unique_ptr<QPrinter> showPrintDialog(QWidget *parent) = 0;
     // The chosen folder, or nothing when the user cancelled.
     virtual std::optional<QString> browseForFolder(QWidget *parent, const QString &title) = 0;
     // Opens a web address or a local file with the desktop's program for it.

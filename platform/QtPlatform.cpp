@@ -57,11 +57,14 @@ MessageResult escapeResult(MessageButtons buttons)
     }
 }
 
-std::optional<QString> runFileDialog(QWidget *parent, const FileDialogRequest &request,
-                                     QFileDialog::AcceptMode mode)
+std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogRequest &request,
+                                       QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, request.title, request.initialFolder);
     dialog.setAcceptMode(mode);
+    // The commands that save append to a file or add a sheet to it, and say
+    // themselves when they will not: "replace it?" would ask the wrong thing.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QStringList filters = qtFileFilters(request.filter);
     if (!filters.isEmpty()) {
@@ -74,7 +77,9 @@ std::optional<QString> runFileDialog(QWidget *parent, const FileDialogRequest &r
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const auto selectedFilter = filters.indexOf(dialog.selectedNameFilter());
+    return ChosenFile{dialog.selectedFiles().constFirst(),
+                      selectedFilter >= 0 ? static_cast<int>(selectedFilter) + 1 : request.filterIndex};
 }
 
 // A progress dialog that shows itself once the work has taken a moment. Its
@@ -143,19 +148,24 @@ MessageResult QtPlatform::showMessage(QWidget *parent, const MessageBoxRequest &
 
 std::optional<QString> QtPlatform::openFileName(QWidget *parent, const FileDialogRequest &request)
 {
-    return runFileDialog(parent, request, QFileDialog::AcceptOpen);
+    const std::optional<ChosenFile> chosen = runFileDialog(parent, request, QFileDialog::AcceptOpen);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->fileName;
 }
 
-std::optional<QString> QtPlatform::saveFileName(QWidget *parent, const FileDialogRequest &request)
+std::optional<ChosenFile> QtPlatform::saveFileName(QWidget *parent, const FileDialogRequest &request)
 {
     return runFileDialog(parent, request, QFileDialog::AcceptSave);
 }
 
-bool QtPlatform::showPrintDialog(QWidget *parent)
+std::unique_ptr<QPrinter> QtPlatform::showPrintDialog(QWidget *parent)
 {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return printer;
 }
 
 std::optional<QString> QtPlatform::browseForFolder(QWidget *parent, const QString &title)

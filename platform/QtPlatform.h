@@ -12,8 +12,8 @@ public:
 
     MessageResult showMessage(QWidget *parent, const MessageBoxRequest &request) override;
     std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) override;
-    std::optional<QString> saveFileName(QWidget *parent, const FileDialogRequest &request) override;
-    bool showPrintDialog(QWidget *parent) override;
+    std::optional<ChosenFile> saveFileName(QWidget *parent, const FileDialogRequest &request) override;
+    std::unique_ptr<QPrinter> showPrintDialog(QWidget *parent) override;
     std::optional<QString> browseForFolder(QWidget *parent, const QString &title) override;
     bool openAddress(const QUrl &address) override;
     bool startProgram(const QString &path) override;

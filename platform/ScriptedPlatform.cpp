@@ -1,5 +1,6 @@
 #include "ScriptedPlatform.h"
 
+#include <QPrinter>
 #include <QProcess>
 
 namespace vialdex {
@@ -60,22 +61,48 @@ MessageResult ScriptedPlatform::showMessage(QWidget *, const MessageBoxRequest &
     return takeFirst(m_messageAnswers, defaultResult(request));
 }
 
+void ScriptedPlatform::answerFileDialog(std::optional<QString> fileName)
+{
+    if (fileName)
+        m_fileAnswers.push_back(FileAnswer{std::move(*fileName), std::nullopt});
+    else
+        m_fileAnswers.push_back(std::nullopt);
+}
+
+void ScriptedPlatform::answerSaveDialog(const QString &fileName, int filterIndex)
+{
+    m_fileAnswers.push_back(FileAnswer{fileName, filterIndex});
+}
+
 std::optional<QString> ScriptedPlatform::openFileName(QWidget *, const FileDialogRequest &request)
 {
     openDialogs.push_back(request);
-    return takeFirst<std::optional<QString>>(m_fileAnswers, std::nullopt);
+    const std::optional<FileAnswer> answer = takeFirst<std::optional<FileAnswer>>(m_fileAnswers, std::nullopt);
+    if (!answer)
+        return std::nullopt;
+    return answer->fileName;
 }
 
-std::optional<QString> ScriptedPlatform::saveFileName(QWidget *, const FileDialogRequest &request)
+std::optional<ChosenFile> ScriptedPlatform::saveFileName(QWidget *, const FileDialogRequest &request)
 {
     saveDialogs.push_back(request);
-    return takeFirst<std::optional<QString>>(m_fileAnswers, std::nullopt);
+    const std::optional<FileAnswer> answer = takeFirst<std::optional<FileAnswer>>(m_fileAnswers, std::nullopt);
+    if (!answer)
+        return std::nullopt;
+    return ChosenFile{answer->fileName, answer->filterIndex.value_or(request.filterIndex)};
 }
 
-bool ScriptedPlatform::showPrintDialog(QWidget *)
+std::unique_ptr<QPrinter> ScriptedPlatform::showPrintDialog(QWidget *)
 {
     ++printDialogs;
-    return takeFirst(m_printAnswers, false);
+    const std::optional<QString> pdfFile = takeFirst<std::optional<QString>>(m_printAnswers, std::nullopt);
+    if (!pdfFile)
+        return nullptr;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(*pdfFile);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    return printer;
 }
 
 std::optional<QString> ScriptedPlatform::browseForFolder(QWidget *, const QString &title)

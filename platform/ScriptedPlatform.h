@@ -16,8 +16,8 @@ class ScriptedPlatform : public Platform {
 public:
     MessageResult showMessage(QWidget *parent, const MessageBoxRequest &request) override;
     std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) override;
-    std::optional<QString> saveFileName(QWidget *parent, const FileDialogRequest &request) override;
-    bool showPrintDialog(QWidget *parent) override;
+    std::optional<ChosenFile> saveFileName(QWidget *parent, const FileDialogRequest &request) override;
+    std::unique_ptr<QPrinter> showPrintDialog(QWidget *parent) override;
     std::optional<QString> browseForFolder(QWidget *parent, const QString &title) override;
     bool openAddress(const QUrl &address) override;
     bool startProgram(const QString &path) override;
@@ -26,8 +26,13 @@ public:
 
     // Answers, used in order.
     void answerMessage(MessageResult result) { m_messageAnswers.push_back(result); }
-    void answerFileDialog(std::optional<QString> fileName) { m_fileAnswers.push_back(std::move(fileName)); }
-    void answerPrintDialog(bool accepted) { m_printAnswers.push_back(accepted); }
+    // A file dialog's answer (nothing: Cancel), chosen with the filter entry
+    // that the dialog showed first.
+    void answerFileDialog(std::optional<QString> fileName);
+    // A save dialog's answer, chosen with another filter entry selected.
+    void answerSaveDialog(const QString &fileName, int filterIndex);
+    // OK with a printer that prints into this PDF file, or (nothing) Cancel.
+    void answerPrintDialog(std::optional<QString> pdfFile) { m_printAnswers.push_back(std::move(pdfFile)); }
     void answerFolder(std::optional<QString> folder) { m_folderAnswers.push_back(std::move(folder)); }
     // The user cancels the next long piece of work once it has done this
     // much.
@@ -60,9 +65,14 @@ public:
     void clear();
 
 private:
+    struct FileAnswer {
+        QString fileName;
+        std::optional<int> filterIndex; // nothing: the one shown first
+    };
+
     std::deque<MessageResult> m_messageAnswers;
-    std::deque<std::optional<QString>> m_fileAnswers;
-    std::deque<bool> m_printAnswers;
+    std::deque<std::optional<FileAnswer>> m_fileAnswers;
+    std::deque<std::optional<QString>> m_printAnswers;
     std::deque<std::optional<QString>> m_folderAnswers;
     std::optional<qint64> m_cancelAt;
 };

@@ -1,11 +1,16 @@
 // The real platform layer: the message box it builds shows the text,
-// caption, buttons, icon and default button it was asked for, and the file
-// dialogs get the filters of the program's "description|pattern" lists.
+// caption, buttons, icon and default button it was asked for, the file
+// dialogs get the filters of the program's "description|pattern" lists and
+// tell which one the user chose, and the print dialog hands over the printer.
 #include "QtPlatform.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -33,6 +38,54 @@ void inspectAndPress(SeenBox &seen, QMessageBox::StandardButton press)
             seen.buttons << box->standardButton(button);
         seen.defaultButton = box->standardButton(box->defaultButton());
         box->button(press)->click();
+    });
+}
+
+struct SeenFileDialog {
+    QString title;
+    QStringList filters;
+    QString selectedFilter;
+    bool askedToReplace = false;
+};
+
+// Looks at the file dialog once it is up, then chooses the file with the
+// filter entry of that index (from 1) selected, or cancels.
+void inspectAndChoose(SeenFileDialog &seen, const QString &file, int filterIndex)
+{
+    QTimer::singleShot(0, [&seen, file, filterIndex] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        seen.title = dialog->windowTitle();
+        seen.filters = dialog->nameFilters();
+        seen.selectedFilter = dialog->selectedNameFilter();
+        if (file.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectNameFilter(dialog->nameFilters().at(filterIndex - 1));
+        dialog->selectFile(file);
+        // A question whether to replace the file would come up now: note it
+        // and say Yes.
+        QTimer::singleShot(0, [&seen] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                seen.askedToReplace = true;
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        static_cast<QDialog *>(dialog)->accept(); // the file dialog's own accept() is protected
+    });
+}
+
+// Presses OK or Cancel in the print dialog once it is up.
+void answerPrintDialog(bool accept)
+{
+    QTimer::singleShot(0, [accept] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
     });
 }
 
@@ -108,6 +161,66 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QStringList, expected);
         QCOMPARE(qtFileFilters(filter), expected);
+    }
+
+    // The save dialog starts on the filter entry asked for and tells which
+    // entry was selected when the file was chosen. It asks nothing about an
+    // existing file: the export appends to it or adds a sheet.
+    void saveDialogTellsTheChosenFilter_data()
+    {
+        QTest::addColumn<int>("shownFirst");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("kept") << 1 << 1 << false;
+        QTest::newRow("changed") << 1 << 2 << false;
+        QTest::newRow("changed back") << 2 << 1 << false;
+        QTest::newRow("an existing file") << 1 << 1 << true;
+    }
+    void saveDialogTellsTheChosenFilter()
+    {
+        QFETCH(int, shownFirst);
+        QFETCH(int, chosen);
+        QFETCH(bool, existing);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("chemicals"));
+        if (existing) {
+            QFile present(file);
+            QVERIFY(present.open(QIODevice::WriteOnly));
+        }
+        QtPlatform platform(QStringLiteral("VialdexVersion"));
+        FileDialogRequest request;
+        request.filter = QStringLiteral("Microsoft Excel Document|*.xls|Excel Workbook|*.xlsx");
+        request.filterIndex = shownFirst;
+        SeenFileDialog seen;
+        inspectAndChoose(seen, file, chosen);
+        const std::optional<ChosenFile> answer = platform.saveFileName(nullptr, request);
+        QVERIFY(answer);
+        QCOMPARE(answer->fileName, file);
+        QCOMPARE(answer->filterIndex, chosen);
+        QCOMPARE(seen.filters, QStringList({"Microsoft Excel Document (*.xls)", "Excel Workbook (*.xlsx)"}));
+        QCOMPARE(seen.selectedFilter, seen.filters.at(shownFirst - 1));
+        QVERIFY(!seen.askedToReplace);
+    }
+
+    void cancelledSaveDialogChoosesNothing()
+    {
+        QtPlatform platform(QStringLiteral("VialdexVersion"));
+        FileDialogRequest request;
+        request.filter = QStringLiteral("Simple Text File|*.txt");
+        SeenFileDialog seen;
+        inspectAndChoose(seen, QString(), 1);
+        QVERIFY(!platform.saveFileName(nullptr, request));
+    }
+
+    // OK hands over the printer the dialog set up; Cancel hands over none.
+    void printDialogHandsOverThePrinter()
+    {
+        QtPlatform platform(QStringLiteral("VialdexVersion"));
+        answerPrintDialog(true);
+        const std::unique_ptr<QPrinter> printer = platform.showPrintDialog(nullptr);
+        QVERIFY(printer);
+        answerPrintDialog(false);
+        QVERIFY(!platform.showPrintDialog(nullptr));
     }
 };
 

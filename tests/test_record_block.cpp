@@ -151,12 +151,15 @@ void TestRecordBlock::exportsAccumulate()
 
 void TestRecordBlock::fileThatCannotBeWritten_data()
 {
-    QTest::addColumn<QString>("where"); // read-only, folder, missing folder
+    QTest::addColumn<QString>("where"); // read-only, folder, missing folder, binary
     QTest::addColumn<QString>("message");
     QTest::newRow("read-only file") << "read-only"
                                     << "The export failed: the file \"%1\" is read-only. It was left as it was.";
     QTest::newRow("a folder") << "folder" << "The export failed: \"%1\" is a folder, not a file.";
     QTest::newRow("in a missing folder") << "missing" << "The export failed: the folder \"%1\" does not exist.";
+    QTest::newRow("a workbook") << "binary"
+                                << "The export failed: the file \"%1\" is not a text file, and adding the record's "
+                                   "text would damage it. It was left as it was.";
 }
 
 void TestRecordBlock::fileThatCannotBeWritten()
@@ -171,6 +174,8 @@ void TestRecordBlock::fileThatCannotBeWritten()
         file.write("kept\r\n");
         file.close();
         QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    } else if (where == QLatin1String("binary")) {
+        QVERIFY(QFile::copy(QStringLiteral(VIALDEX_TESTS_DIR "/fixtures/foreign_two_sheets.xls"), path));
     } else if (where == QLatin1String("folder")) {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out.txt")));
     } else {

@@ -1,58 +1,19 @@
 // The printed record, printed to a PDF file and read back with poppler's
 // tools: its labelled lines, its picture, its pages.
 #include "export/ExportError.h"
+#include "export/PdfCheck.h"
 #include "export/RecordPrint.h"
 
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace vialdex;
+using namespace vialdex::test;
 
 namespace {
 
 const QString kPicture = QStringLiteral(VIALDEX_STRUCTURES_DIR "/acetone.gif");
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(-1);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The PDF's text, each line with its runs of blanks made one blank.
-QStringList pdfLines(const QString &pdf)
-{
-    QStringList lines;
-    for (QString line : run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                            .split(QLatin1Char('\n'))) {
-        line = line.simplified();
-        if (!line.isEmpty())
-            lines << line;
-    }
-    return lines;
-}
-
-int pdfPages(const QString &pdf)
-{
-    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    return pages.match(run(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
-}
-
-// The page of each picture in the PDF.
-QList<int> pdfPicturePages(const QString &pdf)
-{
-    QList<int> pages;
-    const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
-    for (const QString &line : lines.mid(2)) {
-        if (!line.trimmed().isEmpty())
-            pages << line.simplified().section(QLatin1Char(' '), 0, 0).toInt();
-    }
-    return pages;
-}
 
 void printToPdf(const QString &pdf, const ChemicalRecord &shown, const QImage &picture)
 {

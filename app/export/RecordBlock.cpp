@@ -33,6 +33,8 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr int kSeparatorBlanks = 24;
+// How much of an existing file is looked at to tell text from binary data.
+constexpr qint64 kTextProbeSize = 8192;
 
 // A multi-line box may hold its line breaks as LF; the file holds CR LF
 // throughout, so a bare LF gets its CR. Everything else stays as it is.
@@ -42,6 +44,18 @@ QByteArray withCrLf(const QString &value)
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QLatin1String(kLineEnd));
     return text.toUtf8();
+}
+
+// A text file holds no NUL byte; a workbook, a document or a picture does
+// near its start. Text appended to one of those would damage it.
+void checkIsTextFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.read(kTextProbeSize).contains('\0'))
+        return;
+    throw ExportError(QStringLiteral("The export failed: the file \"%1\" is not a text file, and adding the "
+                                     "record's text would damage it. It was left as it was.")
+                          .arg(shownPath(path)));
 }
 
 } // namespace
@@ -61,6 +75,7 @@ QByteArray recordBlock(const ChemicalRecord &shown)
 void appendRecordBlock(const QString &path, const ChemicalRecord &shown)
 {
     checkTargetPath(path);
+    checkIsTextFile(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw ExportError(writeFailureMessage(path, file.errorString()));

@@ -25,7 +25,8 @@ extern const std::array<BlockLine, 19> kBlockLines;
 QByteArray recordBlock(const ChemicalRecord &shown);
 
 // Appends the record's block to the file, which is created when missing.
-// Throws ExportError when the file cannot be opened or written.
+// Throws ExportError when the file cannot be opened or written, or when it
+// is not a text file.
 void appendRecordBlock(const QString &path, const ChemicalRecord &shown);
 
 } // namespace vialdex

@@ -1,0 +1,164 @@
+#include "ExportCommands.h"
+
+#include "export/ExportError.h"
+#include "export/RecordBlock.h"
+#include "export/RecordPrint.h"
+#include "export/TargetPath.h"
+#include "export/WorkbookExport.h"
+#include "records/FailureMessage.h"
+#include "records/Form1.h"
+#include "records/SkipOnFailure.h"
+#include "records/TextBoxes.h"
+
+#include "ChameleonButton.h"
+#include "Platform.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QPrinter>
+
+#include <optional>
+
+namespace vialdex {
+
+namespace {
+
+const QString kSingleRecordFilter =
+    QStringLiteral("Simple Text File|*.txt|Microsoft Word Document|*.doc|Microsoft Excel Document|*.xls");
+const QString kWorkbookFilter = QStringLiteral("Microsoft Excel Document|*.xls|Excel Workbook|*.xlsx");
+constexpr int kXlsxFilterIndex = 2;
+
+// The file to export to, chosen in the save dialog with the first filter
+// entry shown. The dialog is a new one on each use and starts without a file
+// name, so no earlier use (a picture, a database, another export) ever
+// offers its file to be written.
+std::optional<ChosenFile> askForExportFile(Form1 &form, const QString &filter)
+{
+    FileDialogRequest request;
+    request.filter = filter;
+    request.filterIndex = 1;
+    std::optional<ChosenFile> chosen = form.platform().saveFileName(&form, request);
+    if (chosen && (chosen->fileName.isEmpty() || chosen->fileName == QLatin1String(" ")))
+        return std::nullopt;
+    return chosen;
+}
+
+// The record as the bound boxes show it at this moment.
+ChemicalRecord shownRecord(Form1 &form)
+{
+    ChemicalRecord shown;
+    for (const BoundBox &bound : form.Data1().boundBoxes())
+        shown[bound.column] = boxText(bound.box);
+    return shown;
+}
+
+// The writers' messages say what failed and why in one sentence.
+void showFailure(Form1 &form, const ExportError &error)
+{
+    form.platform().showMessage(&form, failureMessage(error.message()));
+}
+
+// The name's extension decides; a name without one of the two follows the
+// filter entry the user chose.
+WorkbookFormat chosenFormat(const ChosenFile &chosen)
+{
+    const QString suffix = QFileInfo(chosen.fileName).suffix();
+    if (suffix.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
+        return WorkbookFormat::Xlsx;
+    if (suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+        return WorkbookFormat::Xls;
+    return chosen.filterIndex == kXlsxFilterIndex ? WorkbookFormat::Xlsx : WorkbookFormat::Xls;
+}
+
+// The records of DATA1 in table order, read through the window's record set
+// when the export asks for them. A window without a usable record set makes
+// that read fail, which the export reports.
+RecordFeed tableRecords(Form1 &form)
+{
+    return [&form](const RecordVisitor &visit) { return form.Data1().recordset().forEachRecord(visit); };
+}
+
+qint64 tableRecordCount(Form1 &form)
+{
+    qint64 count = 0;
+    skipOnFailure([&form, &count] { count = form.Data1().recordset().RecordCount(); });
+    return count;
+}
+
+ExportOutcome exportTable(Form1 &form, const ChosenFile &chosen, qint64 count)
+{
+    const auto progress = form.platform().showProgress(&form, QStringLiteral("Exporting the database..."), count);
+    return exportWorkbook(chosen.fileName, chosenFormat(chosen), count, tableRecords(form),
+                          [&progress](qint64 done) { return progress->setDone(done); });
+}
+
+QString writtenRecords(qint64 count)
+{
+    const QString number = QLocale(QLocale::English).toString(count);
+    return count == 1 ? QStringLiteral("1 record was") : number + QStringLiteral(" records were");
+}
+
+void tellOutcome(Form1 &form, ExportOutcome outcome, const QString &path, qint64 count)
+{
+    const QString sheet = QString::fromLatin1(kExportSheetName);
+    QString text;
+    switch (outcome) {
+    case ExportOutcome::Written:
+        text = QStringLiteral("The database was exported: %1 written to the sheet \"%2\" of \"%3\".")
+                   .arg(writtenRecords(count), sheet, shownPath(path));
+        break;
+    case ExportOutcome::SheetAlreadyPresent:
+        text = QStringLiteral("The database was not exported: the workbook \"%1\" already has a sheet \"%2\". "
+                              "The workbook was left as it was. Choose another file name to export the database.")
+                   .arg(shownPath(path), sheet);
+        break;
+    case ExportOutcome::Cancelled:
+        return; // the user stopped it and knows
+    }
+    form.platform().showMessage(&form, {text, kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
+}
+
+} // namespace
+
+void exportSingleRecord(Form1 &form)
+{
+    form.ui.browsebtn->setEnabled(false);
+    const std::optional<ChosenFile> chosen = askForExportFile(form, kSingleRecordFilter);
+    if (!chosen)
+        return;
+    try {
+        appendRecordBlock(chosen->fileName, shownRecord(form));
+    } catch (const ExportError &error) {
+        showFailure(form, error);
+    }
+}
+
+void exportEntireDatabase(Form1 &form)
+{
+    form.ui.browsebtn->setEnabled(false);
+    const std::optional<ChosenFile> chosen = askForExportFile(form, kWorkbookFilter);
+    if (!chosen)
+        return;
+    const qint64 count = tableRecordCount(form);
+    try {
+        tellOutcome(form, exportTable(form, *chosen, count), chosen->fileName, count);
+    } catch (const ExportError &error) {
+        showFailure(form, error);
+    }
+}
+
+void printShownRecord(Form1 &form)
+{
+    form.ui.browsebtn->setEnabled(false);
+    const std::unique_ptr<QPrinter> printer = form.platform().showPrintDialog(&form);
+    if (!printer)
+        return;
+    try {
+        printRecord(*printer, shownRecord(form), form.ui.chemstrimagebox->pixmap().toImage());
+    } catch (const ExportError &error) {
+        showFailure(form, error);
+    }
+}
+
+} // namespace vialdex
