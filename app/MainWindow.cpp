@@ -14,6 +14,7 @@
 #include "records/TextBoxes.h"
 #include "search/Search.h"
 #include "search/SortOrder.h"
+#include "update/UpdateCommand.h"
 
 #include "ChameleonButton.h"
 
@@ -55,6 +56,8 @@ const CommandRow kCommands[] = {
     {&C::mnuBackup, nullptr, backupDatabase},
     {&C::mnuSelectBackup, nullptr, selectDatabase},
     {&C::mnuClearDB, &C::cleardbbtn, clearDatabase},
+    // Update check and download
+    {&C::mnuCheckUpdate, nullptr, checkForNewerVersion},
     // Display: the hidden button that refreshes the link hosts
     {nullptr, &C::DomainName, refreshLinkHosts},
 };
