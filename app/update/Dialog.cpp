@@ -3,14 +3,12 @@
 #include "ProgressBar.h"
 
 #include "editing/CloseButton.h"
-#include "records/ProgramFiles.h"
 
 #include "ChameleonButton.h"
 #include "Platform.h"
 #include "Twips.h"
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -31,13 +29,6 @@ constexpr quint32 kLabelColor = 0x00FF0000; // blue
 QString updateProgramPath(const QString &programFolder)
 {
     return QDir(programFolder).filePath(QStringLiteral("Update"));
-}
-
-void removeInstaller(const QString &programFolder)
-{
-    const QString installer = installerFilePath(programFolder);
-    QFile::remove(installer);
-    QFile::remove(signatureFilePath(installer));
 }
 
 } // namespace
@@ -149,7 +140,7 @@ void Dialog::reject()
 {
     if (!m_transferOver)
         return;
-    removeInstaller(m_programFolder);
+    removeInstallerFiles(m_programFolder);
     QDialog::reject();
     emit closedWithoutUpdate();
 }
