@@ -74,6 +74,9 @@ void Dialog::buildControls()
     m_okButton = new ChameleonButton(QStringLiteral("OK"), this);
     m_okButton->setObjectName(QStringLiteral("OKButton"));
     placeInTwips(m_okButton, 2160, 1080, 1815, 375);
+    // Until a transfer has ended well: the window is on screen a moment
+    // before its transfer starts.
+    m_okButton->setEnabled(false);
 }
 
 void Dialog::showEvent(QShowEvent *event)
