@@ -23,7 +23,10 @@ void showDownloadWindow(Form1 &form)
     auto *dialog = new Dialog(form.platform(), form.programFolder(), UpdateSource{makerServer(), publisherKey()}, &form);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &Dialog::handedOver, &form, &QWidget::close);
-    QObject::connect(dialog, &Dialog::closedWithoutUpdate, &form, &QWidget::show);
+    QObject::connect(dialog, &Dialog::closedWithoutUpdate, &form, [&form] {
+        form.show();
+        form.activateWindow();
+    });
     dialog->show();
     form.hide();
 }
