@@ -20,6 +20,7 @@
 #include "web/InformationCommands.h"
 #include "web/WebCommands.h"
 #include "web/frmAbout.h"
+#include "update/UpdateCommand.h"
 
 #include "ChameleonButton.h"
 
@@ -72,6 +73,8 @@ const CommandRow kCommands[] = {
     {&C::mnuFeatures, nullptr, showFeatures},
     {&C::mnuAbout, nullptr, showAbout},
     {&C::mnuExit, nullptr, exitProgram},
+    // Update check and download
+    {&C::mnuCheckUpdate, nullptr, checkForNewerVersion},
     // Display: the hidden button that refreshes the link hosts
     {nullptr, &C::DomainName, refreshLinkHosts},
 };

@@ -49,6 +49,11 @@ int main(int argc, char *argv[])
 
     vialdex::QtPlatform platform(QApplication::applicationName());
     const auto form = vialdex::openMainWindow(QCoreApplication::applicationDirPath(), platform);
+    // The program ends when its main window closes, also when the window was
+    // hidden (the hand-over to Update closes it from behind the download
+    // window), and only then; the windows still open close with it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(form.get(), &vialdex::Form1::closed, &app, &QCoreApplication::quit);
     const QString screenshot = qEnvironmentVariable("VIALDEX_SCREENSHOT");
     form->winId(); // the native window, watched for its first exposure
     if (!screenshot.isEmpty())

@@ -171,6 +171,34 @@ private slots:
         QVERIFY(QFile::exists(m_folder->databasePath()));
     }
 
+    // The signature beside the installer and the temporary file of a
+    // transfer cut short go too; other files of the folder stay, the copy of
+    // the published version file among them.
+    void downloadLeftoversAreRemoved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("removed");
+
+        QTest::newRow("signature") << "VialdexNew.sig" << true;
+        QTest::newRow("transfer cut short") << "VialdexNew.a1B2c3.part" << true;
+        QTest::newRow("another file's transfer") << "Vialdex.mdb.a1B2c3.part" << false;
+        QTest::newRow("not the temporary file's name") << "VialdexNew.a1B2.part" << false;
+        QTest::newRow("a longer name") << "VialdexNewer" << false;
+        QTest::newRow("published version kept by the check") << "VialdexWebVersion.txt" << false;
+        QTest::newRow("installed version") << "VialdexVersion.txt" << false;
+    }
+    void downloadLeftoversAreRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+
+        writeThreeRecords(*m_folder);
+        const QString file = m_folder->writeFile(name, QByteArray("left over"));
+        auto form = openForm(*m_folder, m_platform);
+        QCOMPARE(QFile::exists(file), !removed);
+        QVERIFY(QFile::exists(m_folder->databasePath()));
+    }
+
     void backupFolderIsMadeAgainOnLaterActivations_data()
     {
         QTest::addColumn<QString>("setting"); // relative to the program folder unless absolute

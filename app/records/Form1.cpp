@@ -7,6 +7,7 @@
 #include "Twips.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QShowEvent>
 #include <QButtonGroup>
 #include <QEvent>
@@ -541,6 +542,15 @@ void Form1::programWindowClosed()
     }
     activateWindow();
     emit reactivated();
+}
+
+// A close that the window refuses (its close button disabled) never gets
+// here.
+void Form1::closeEvent(QCloseEvent *e)
+{
+    QMainWindow::closeEvent(e);
+    if (e->isAccepted())
+        emit closed();
 }
 
 void Form1::hideEvent(QHideEvent *e)

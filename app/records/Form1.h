@@ -142,8 +142,11 @@ signals:
     void reactivated();
     // The mouse moved over the structure picture.
     void pictureHovered();
+    // The window was closed, shown or hidden at the time: the program ends.
+    void closed();
 
 protected:
+    void closeEvent(QCloseEvent *e) override;
     void hideEvent(QHideEvent *e) override;
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;

@@ -8,12 +8,13 @@
 #include "SkipOnFailure.h"
 #include "TextBoxes.h"
 
+#include "update/InstallerDownload.h"
+
 #include "ChameleonButton.h"
 #include "Platform.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
@@ -56,11 +57,6 @@ void showRecordOfNormalMode(Form1 &form)
     loadStructurePicture(form);
     refreshPositionLabel(form);
     refreshLinkHosts(form);
-}
-
-void removeInstallerLeftover(const QString &programFolder)
-{
-    QFile::remove(installerFilePath(programFolder));
 }
 
 // Makes the backup folder again if it was removed. One level only, like the
@@ -139,7 +135,7 @@ void runActivationSequence(Form1 &form)
     reRootImagePath(form);
     if (checkRecordLimit(form))
         showRecordOfNormalMode(form);
-    removeInstallerLeftover(form.programFolder());
+    removeInstallerFiles(form.programFolder()); // a download runs only while this window is hidden
     recreateBackupFolder(form.backupFolder()); // the value held before the setting file is read again
     readBackupFolderSetting(form);
     clearEmptyPicture(form);

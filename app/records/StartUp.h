@@ -20,9 +20,9 @@ void openDatabaseAtStart(Form1 &form);
 
 // Runs at start and each time the window becomes active after another window
 // of the program: the Normal presentation, the current record's picture,
-// position and link hosts, the removal of a leftover installer, and the
-// backup folder setting with the caption and the Backup and Select Database
-// items that depend on it.
+// position and link hosts, the removal of what an update download left, and
+// the backup folder setting with the caption and the Backup and Select
+// Database items that depend on it.
 void runActivationSequence(Form1 &form);
 
 } // namespace vialdex

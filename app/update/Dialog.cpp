@@ -3,14 +3,12 @@
 #include "ProgressBar.h"
 
 #include "editing/CloseButton.h"
-#include "records/ProgramFiles.h"
 
 #include "ChameleonButton.h"
 #include "Platform.h"
 #include "Twips.h"
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -31,13 +29,6 @@ constexpr quint32 kLabelColor = 0x00FF0000; // blue
 QString updateProgramPath(const QString &programFolder)
 {
     return QDir(programFolder).filePath(QStringLiteral("Update"));
-}
-
-void removeInstaller(const QString &programFolder)
-{
-    const QString installer = installerFilePath(programFolder);
-    QFile::remove(installer);
-    QFile::remove(signatureFilePath(installer));
 }
 
 } // namespace
@@ -83,6 +74,9 @@ void Dialog::buildControls()
     m_okButton = new ChameleonButton(QStringLiteral("OK"), this);
     m_okButton->setObjectName(QStringLiteral("OKButton"));
     placeInTwips(m_okButton, 2160, 1080, 1815, 375);
+    // Until a transfer has ended well: the window is on screen a moment
+    // before its transfer starts.
+    m_okButton->setEnabled(false);
 }
 
 void Dialog::showEvent(QShowEvent *event)
@@ -149,7 +143,7 @@ void Dialog::reject()
 {
     if (!m_transferOver)
         return;
-    removeInstaller(m_programFolder);
+    removeInstallerFiles(m_programFolder);
     QDialog::reject();
     emit closedWithoutUpdate();
 }

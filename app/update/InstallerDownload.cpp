@@ -2,6 +2,8 @@
 
 #include "records/ProgramFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
@@ -12,6 +14,24 @@
 namespace vialdex {
 
 namespace {
+
+// The installer is received into a temporary file beside the installer
+// file, named after it: six letters or digits take the place of the Xs.
+// Where the system allows, the file has no name on disk until the complete
+// file is checked; a crash from then on, or at any time elsewhere, leaves it
+// behind.
+const QString kPartialFileSuffix = QStringLiteral(".XXXXXX.part");
+
+QString partialFileTemplate(const QString &filePath)
+{
+    return filePath + kPartialFileSuffix;
+}
+
+// The names that partialFileTemplate gives, as a wildcard pattern.
+QString partialFilePattern(const QString &fileName)
+{
+    return partialFileTemplate(fileName).replace(QStringLiteral("XXXXXX"), QStringLiteral("??????"));
+}
 
 // The signature is 64 bytes; anything much larger is no signature.
 constexpr qint64 kSignatureLimit = 1024;
@@ -100,6 +120,18 @@ bool writeWholeFile(const QString &path, const QByteArray &content)
 
 } // namespace
 
+void removeInstallerFiles(const QString &programFolder)
+{
+    const QString installer = installerFilePath(programFolder);
+    QFile::remove(installer);
+    QFile::remove(signatureFilePath(installer));
+    QDir folder(programFolder);
+    const QStringList parts =
+        folder.entryList({partialFilePattern(QFileInfo(installer).fileName())}, QDir::Files | QDir::Hidden);
+    for (const QString &part : parts)
+        folder.remove(part);
+}
+
 int downloadPercentage(qint64 received, qint64 total)
 {
     if (total <= 0)
@@ -155,7 +187,7 @@ void InstallerDownload::signatureArrived()
 void InstallerDownload::DownloadFile(const QUrl &source, const QString &installerPath)
 {
     m_installerPath = installerPath;
-    m_file = std::make_unique<QTemporaryFile>(installerPath + QStringLiteral(".XXXXXX.part"));
+    m_file = std::make_unique<QTemporaryFile>(partialFileTemplate(installerPath));
     if (!m_file->open()) {
         fail(notSavedMessage(m_programFolder));
         return;

@@ -32,6 +32,11 @@ int downloadPercentage(qint64 received, qint64 total);
 // next is taken.
 constexpr qint64 kChunkSize = 1024;
 
+// Removes what a download left in the program folder: the installer file,
+// its signature file, and the temporary file of a transfer that a crash cut
+// short. Missing files are no failure.
+void removeInstallerFiles(const QString &programFolder);
+
 // Fetches the installer and its signature from the maker's server into the
 // program folder: the signature first (a small file), then the installer in
 // chunks, written to a temporary file beside the installer file. Only a

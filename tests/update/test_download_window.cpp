@@ -309,6 +309,23 @@ private slots:
         QCOMPARE(closed.count(), 0);
     }
 
+    // OK cannot be pressed in the moment between the window coming up and
+    // its transfer starting either.
+    void okDisabledBeforeTransferStarts()
+    {
+        ScriptedPlatform platform;
+        Fixture fixture(platform);
+        fixture.serveSigned(installerBytes(100));
+        fixture.dialog = std::make_unique<Dialog>(platform, fixture.folder.path(),
+                                                  UpdateSource{fixture.server.host(), test::testPublicKey(), kTestTimeout});
+        QVERIFY(!fixture.ok()->isEnabled());
+        fixture.dialog->show();
+        QVERIFY(!fixture.ok()->isEnabled());
+        fixture.ok()->click();
+        QVERIFY(platform.startedPrograms.isEmpty());
+        QTRY_VERIFY(fixture.ok()->isEnabled());
+    }
+
     void failures_data()
     {
         QTest::addColumn<HttpResponse>("installer");

@@ -1,0 +1,46 @@
+#include "UpdateCommand.h"
+
+#include "update/Dialog.h"
+#include "update/VersionCheck.h"
+
+#include "records/Form1.h"
+#include "records/TextBoxes.h"
+#include "web/Servers.h"
+
+#include "PublisherKey.h"
+
+namespace vialdex {
+
+namespace {
+
+// Not modal, and owned by the main window, which keeps it out of the
+// taskbar. It is no program window in the sense of markAsProgramWindow: the
+// main window stays hidden behind it and takes its activation from being
+// shown again; after OK it must not activate at all, since that would remove
+// the installer that Update is about to start.
+void showDownloadWindow(Form1 &form)
+{
+    auto *dialog = new Dialog(form.platform(), form.programFolder(), UpdateSource{makerServer(), publisherKey()}, &form);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &Dialog::handedOver, &form, &QWidget::close);
+    QObject::connect(dialog, &Dialog::closedWithoutUpdate, &form, [&form] {
+        form.show();
+        form.activateWindow();
+    });
+    dialog->show();
+    form.hide();
+}
+
+} // namespace
+
+void checkForNewerVersion(Form1 &form)
+{
+    const VersionCheckOutcome outcome =
+        checkForUpdate(form.platform(), &form, form.programFolder(), makerServer());
+    form.ui.Downloadtxt->setText(outcome.downloadText);
+    form.ui.Localtxt->setText(outcome.localText);
+    if (outcome.downloadAccepted)
+        showDownloadWindow(form);
+}
+
+} // namespace vialdex

@@ -1,0 +1,283 @@
+// Check for Update in the main window: the messages of each outcome and the
+// two hidden version texts, then the download window that takes over from
+// the hidden main window, and the two ways out of it: OK, which hands over
+// to Update and closes the main window, and closing it, which brings the main
+// window back with its activation.
+#include "TestHttpServer.h"
+#include "TestKey.h"
+
+#include "support/Messages.h"
+#include "support/WindowTest.h"
+
+#include "ChameleonButton.h"
+#include "records/Form1.h"
+#include "records/TextBoxes.h"
+#include "update/Dialog.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace vialdex;
+using namespace vialdex::test;
+using vialdex::test::HttpResponse;
+
+Q_DECLARE_METATYPE(vialdex::MessageBoxRequest)
+
+namespace {
+
+using Messages = QList<MessageBoxRequest>;
+
+const QByteArray kVersionPath = "/apps/VialdexVersion.txt";
+const QByteArray kInstallerPath = "/apps/Vialdex.exe";
+const QByteArray kSignaturePath = "/apps/Vialdex.exe.sig";
+const QString kUpdateCaption = QStringLiteral("Vialdex Update");
+const QString kLastRecordCaption = QStringLiteral("Vialdex - Last Record");
+
+MessageBoxRequest notFound()
+{
+    return {QStringLiteral("Vialdex Version information Not found. Check your internet connection and try again.    "),
+            QString(), MessageButtons::Ok, MessageIcon::Critical};
+}
+
+MessageBoxRequest latest(const QString &version)
+{
+    return {QStringLiteral("Latest version   ") + version + QStringLiteral("   installed    "), kUpdateCaption,
+            MessageButtons::Ok, MessageIcon::Information};
+}
+
+MessageBoxRequest offered(const QString &version)
+{
+    return {QStringLiteral("New version   ") + version + QStringLiteral("   available. Press OK to Download    "),
+            kUpdateCaption, MessageButtons::OkCancel, MessageIcon::Question, 2};
+}
+
+MessageBoxRequest notSigned()
+{
+    return {QStringLiteral("The downloaded update does not bear a valid signature of the publisher and will not be "
+                           "installed."),
+            kUpdateCaption, MessageButtons::Ok, MessageIcon::Critical};
+}
+
+void verifyMessages(const std::vector<MessageBoxRequest> &shown, const Messages &expected)
+{
+    QCOMPARE(qsizetype(shown.size()), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const MessageBoxRequest &message = expected.at(i);
+        verifyMessage(shown.at(std::size_t(i)), message.text, message.caption, message.buttons, message.icon,
+                      message.defaultButton);
+    }
+}
+
+QByteArray installerBytes()
+{
+    QByteArray bytes(3000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 % 251);
+    return bytes;
+}
+
+Dialog *downloadWindow(const Form1 &form)
+{
+    return form.findChild<Dialog *>(QStringLiteral("Dialog"));
+}
+
+ChameleonButton *okButton(const Dialog &dialog)
+{
+    return dialog.findChild<ChameleonButton *>(QStringLiteral("OKButton"));
+}
+
+// The download window's close box comes back when its transfer ends.
+bool transferOver(const Dialog &dialog)
+{
+    return dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint);
+}
+
+QStringList installerFiles(const ProgramFolder &folder)
+{
+    return QDir(folder.path()).entryList({QStringLiteral("VialdexNew*")}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+class TestCheckForUpdate : public WindowTest {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        newFolder();
+        m_server = std::make_unique<TestHttpServer>();
+        qputenv("VIALDEX_MAKER_SERVER", m_server->host().toUtf8());
+    }
+    void cleanup()
+    {
+        closeWindow();
+        m_server.reset();
+        qunsetenv("VIALDEX_MAKER_SERVER");
+    }
+
+    // Without an accepted download the main window stays as it was and no
+    // download window appears.
+    void outcomes_data()
+    {
+        QTest::addColumn<QByteArray>("local"); // empty: no installed version file
+        QTest::addColumn<int>("webStatus");
+        QTest::addColumn<QByteArray>("web");
+        QTest::addColumn<Messages>("messages");
+        QTest::addColumn<QString>("downloadText");
+        QTest::addColumn<QString>("localText");
+
+        QTest::newRow("latest version installed") << QByteArray("2.2.5") << 200 << QByteArray("2.2.5")
+                                                  << Messages{latest("2.2.5")} << "2.2.5" << "2.2.5";
+        QTest::newRow("newer version declined") << QByteArray("2.2.5") << 200 << QByteArray("2.2.6")
+                                                << Messages{offered("2.2.6")} << "2.2.6" << "2.2.5";
+        QTest::newRow("newer version installed") << QByteArray("2.2.6") << 200 << QByteArray("2.2.5") << Messages{}
+                                                 << "2.2.5" << "2.2.6";
+        QTest::newRow("line break on the server") << QByteArray("2.2.5") << 200 << QByteArray("2.2.5\r\n")
+                                                  << Messages{offered("2.2.5\r\n")} << "2.2.5\r\n" << "2.2.5";
+        QTest::newRow("no version on the server") << QByteArray("2.2.5") << 404 << QByteArray()
+                                                  << Messages{notFound()} << "" << "2.2.5";
+        QTest::newRow("no version anywhere") << QByteArray() << 404 << QByteArray()
+                                             << Messages{notFound(), notFound(), latest("")} << "" << "";
+    }
+    void outcomes()
+    {
+        QFETCH(QByteArray, local);
+        QFETCH(int, webStatus);
+        QFETCH(QByteArray, web);
+        QFETCH(Messages, messages);
+        QFETCH(QString, downloadText);
+        QFETCH(QString, localText);
+
+        if (!local.isEmpty())
+            m_folder->writeFile(QStringLiteral("VialdexVersion.txt"), local);
+        HttpResponse answer;
+        answer.status = webStatus;
+        answer.body = web;
+        m_server->serve(kVersionPath, answer);
+        Form1 &form = openOn(threeRecords());
+        form.show();
+
+        trigger(form.ui.mnuCheckUpdate); // every box answered with its default: Cancel for the offer
+
+        verifyMessages(m_platform.messages, messages);
+        QCOMPARE(form.ui.Downloadtxt->text(), downloadText);
+        QCOMPARE(form.ui.Localtxt->text(), localText);
+        QVERIFY(form.isVisible());
+        QVERIFY(!downloadWindow(form));
+        QCOMPARE(m_server->requests.size(), std::size_t(1));
+        QCOMPARE(m_server->requests.front().path, kVersionPath);
+    }
+
+    // The download window is the only window on screen while it works; OK
+    // starts Update and closes the main window, which ends the program. The
+    // main window is not activated on the way, so the installer stays for
+    // Update.
+    void okHandsOverAndClosesMainWindow()
+    {
+        acceptNewerVersion(installerBytes());
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &form = *m_form;
+        QSignalSpy closed(&form, &Form1::closed);
+        QSignalSpy reactivated(&form, &Form1::reactivated);
+        QPointer<Dialog> dialog = downloadWindow(form);
+        QTRY_VERIFY(transferOver(*dialog));
+        QVERIFY(form.isHidden());
+
+        click(okButton(*dialog));
+
+        QCOMPARE(m_platform.startedPrograms, QStringList{m_folder->filePath(QStringLiteral("Update"))});
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(form.isHidden());
+        QVERIFY(!dialog || dialog->isHidden());
+        QCOMPARE(reactivated.count(), 0);
+        QCOMPARE(installerFiles(*m_folder), QStringList({QStringLiteral("VialdexNew"), QStringLiteral("VialdexNew.sig")}));
+        verifyMessages(m_platform.messages, {offered("2.2.6")});
+    }
+
+    // Closing the download window without OK, after a refused or a finished
+    // download, brings the main window back: shown, activated once (the
+    // caption of the last record gives way), and without the installer.
+    void closingDownloadWindowShowsMainWindowAgain_data()
+    {
+        QTest::addColumn<bool>("tampered");
+        QTest::addColumn<Messages>("messages");
+
+        QTest::newRow("tampered installer refused") << true << Messages{offered("2.2.6"), notSigned()};
+        QTest::newRow("downloaded, closed without OK") << false << Messages{offered("2.2.6")};
+    }
+    void closingDownloadWindowShowsMainWindowAgain()
+    {
+        QFETCH(bool, tampered);
+        QFETCH(Messages, messages);
+
+        acceptNewerVersion(installerBytes(), tampered ? 1234 : -1);
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &form = *m_form;
+        QSignalSpy closed(&form, &Form1::closed);
+        QSignalSpy reactivated(&form, &Form1::reactivated);
+        QPointer<Dialog> dialog = downloadWindow(form);
+        QTRY_VERIFY(transferOver(*dialog));
+        QCOMPARE(okButton(*dialog)->isEnabled(), !tampered);
+        QVERIFY(form.isHidden());
+        form.setWindowTitle(kLastRecordCaption);
+        form.ui.iupacoptbtn->setChecked(true);
+
+        dialog->close();
+
+        QVERIFY(form.isVisible());
+        QCOMPARE(reactivated.count(), 1);
+        QCOMPARE(form.windowTitle(), kNotDefinedCaption);
+        QVERIFY(form.ui.nameoptbtn->isChecked());
+        QCOMPARE(closed.count(), 0);
+        QTRY_VERIFY(!dialog); // deleted once closed
+        QVERIFY(m_platform.startedPrograms.isEmpty());
+        QCOMPARE(installerFiles(*m_folder), QStringList());
+        verifyMessages(m_platform.messages, messages);
+    }
+
+private:
+    static std::vector<ChemicalRecord> threeRecords()
+    {
+        return {record(QStringLiteral("ACETONE"), {}), record(QStringLiteral("ETHANOL"), {}),
+                record(QStringLiteral("WATER"), {})};
+    }
+
+    // The main window on screen, 2.2.5 installed, 2.2.6 offered with its
+    // installer signed by the tests' key (one byte of it changed afterwards
+    // when tamperAt is 0 or more), and the offer accepted: the download
+    // window is up, not modal and owned by the hidden main window.
+    void acceptNewerVersion(const QByteArray &installer, qsizetype tamperAt = -1)
+    {
+        m_folder->writeFile(QStringLiteral("VialdexVersion.txt"), "2.2.5");
+        m_server->serve(kVersionPath, "2.2.6");
+        QByteArray served = installer;
+        if (tamperAt >= 0)
+            served[tamperAt] = char(served[tamperAt] ^ 0x20);
+        m_server->serve(kInstallerPath, served);
+        m_server->serve(kSignaturePath, testSignature(installer));
+        Form1 &form = openOn(threeRecords());
+        form.show();
+        m_platform.answerMessage(MessageResult::Ok);
+
+        trigger(form.ui.mnuCheckUpdate);
+
+        QCOMPARE(form.ui.Downloadtxt->text(), QStringLiteral("2.2.6"));
+        QCOMPARE(form.ui.Localtxt->text(), QStringLiteral("2.2.5"));
+        const Dialog *dialog = downloadWindow(form);
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->isModal());
+        QCOMPARE(dialog->parentWidget(), &form);
+        QVERIFY(form.isHidden());
+    }
+
+    std::unique_ptr<TestHttpServer> m_server;
+};
+
+QTEST_MAIN(TestCheckForUpdate)
+#include "test_check_for_update.moc"
