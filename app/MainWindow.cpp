@@ -90,12 +90,17 @@ const KeyRow kKeys[] = {
     {Qt::Key_D, Shift::CtrlAlone, When::Normal, deleteRecord},
     {Qt::Key_A, Shift::CtrlAlone, When::Normal, sortAtoZ},
     {Qt::Key_Z, Shift::CtrlAlone, When::Normal, sortZtoA},
+    {Qt::Key_P, Shift::CtrlAlone, When::Normal, printShownRecord},
     {Qt::Key_B, Shift::CtrlAlone, When::Normal, backupDatabase},
     {Qt::Key_F, Shift::CtrlAlone, When::Normal, selectDatabase},
+    {Qt::Key_1, Shift::Any, When::Normal, openLink1},
+    {Qt::Key_2, Shift::Any, When::Normal, openLink2},
+    {Qt::Key_3, Shift::Any, When::Normal, searchTheWeb},
     {Qt::Key_Up, Shift::Any, When::Normal, firstRecord},
     {Qt::Key_Down, Shift::Any, When::Normal, lastRecord},
     {Qt::Key_Right, Shift::Any, When::Normal, nextRecord},
     {Qt::Key_Left, Shift::Any, When::NormalWithPrevious, previousRecord},
+    {Qt::Key_Escape, Shift::Any, When::Normal, exitProgram},
     {Qt::Key_U, Shift::CtrlAlone, When::Editing, updateRecord},
 };
 

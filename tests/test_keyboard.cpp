@@ -45,6 +45,16 @@ Look lookOf(const Form1 &form, const ScriptedPlatform &platform)
 // The command whose mark the key left, by the menu item's name; "none".
 QString commandSeen(const Look &before, const Look &after, const ScriptedPlatform &platform)
 {
+    if (!after.visible && before.visible)
+        return QStringLiteral("mnuExit");
+    if (after.printDialogs > before.printDialogs)
+        return QStringLiteral("mnuPrint");
+    if (after.addresses > before.addresses) {
+        const QString address = platform.openedAddresses.back().toString();
+        return address.contains(QLatin1String("/search?")) ? QStringLiteral("mnuGoogle")
+               : address.contains(QLatin1String("link1"))  ? QStringLiteral("mnuLink1")
+                                                           : QStringLiteral("mnuLink2");
+    }
     if (after.messages > before.messages) {
         const QString caption = platform.messages.back().caption;
         if (caption == QLatin1String("Delete Current Record"))
@@ -77,12 +87,19 @@ QString commandSeen(const Look &before, const Look &after, const ScriptedPlatfor
 const Qt::KeyboardModifiers kNone = Qt::NoModifier;
 const Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
 
+// The X key code of a key of the main keyboard row, as an X11 desktop
+// reports it: with Shift, Qt names the key 3 by its character "#".
+quint32 nativeCode(int key)
+{
+    return key == Qt::Key_NumberSign ? 12 : 0;
+}
+
 // A key as the desktop delivers it, with the character it types.
 void pressKey(QWidget *receiver, int key, Qt::KeyboardModifiers modifiers, const QString &text = {})
 {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, nativeCode(key), 0, 0, text);
     QApplication::sendEvent(receiver, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, nativeCode(key), 0, 0, text);
     QApplication::sendEvent(receiver, &release);
 }
 
@@ -103,8 +120,12 @@ class TestKeyboard : public WindowTest {
     Form1 &openOnThreeRecords()
     {
         m_folder->writeFile(QStringLiteral("sc-folder.txt"), m_folder->filePath(QStringLiteral("BackupVialdex")).toUtf8() + "\r\n");
-        Form1 &form = openOn({record(QStringLiteral("ACETONE")), record(QStringLiteral("BENZENE")),
-                              record(QStringLiteral("CHLOROFORM"))});
+        const auto linked = [](const QString &name) {
+            return record(name, {{Column::Link1, QStringLiteral("https://link1.example/") + name},
+                                 {Column::Link2, QStringLiteral("https://link2.example/") + name}});
+        };
+        Form1 &form = openOn({linked(QStringLiteral("ACETONE")), linked(QStringLiteral("BENZENE")),
+                              linked(QStringLiteral("CHLOROFORM"))});
         form.show();
         form.activateWindow();
         if (!QTest::qWaitForWindowActive(&form))
@@ -140,6 +161,14 @@ private slots:
         QTest::newRow("Down goes last") << "" << "nametxt" << int(Qt::Key_Down) << none << "" << "mnuLast";
         QTest::newRow("Right goes next") << "" << "nametxt" << int(Qt::Key_Right) << none << "" << "mnuNext";
         QTest::newRow("Left goes back") << "" << "nametxt" << int(Qt::Key_Left) << none << "" << "mnuPrevious";
+        QTest::newRow("Ctrl+P prints") << "" << "nametxt" << int(Qt::Key_P) << ctrl << "\x10" << "mnuPrint";
+        QTest::newRow("1 opens link 1") << "" << "nametxt" << int(Qt::Key_1) << none << "1" << "mnuLink1";
+        QTest::newRow("2 opens link 2") << "" << "nametxt" << int(Qt::Key_2) << none << "2" << "mnuLink2";
+        QTest::newRow("3 searches the web") << "" << "nametxt" << int(Qt::Key_3) << none << "3" << "mnuGoogle";
+        QTest::newRow("Shift+3, named by its character") << "" << "nametxt" << int(Qt::Key_NumberSign)
+                                                         << int(Qt::ShiftModifier) << "#" << "mnuGoogle";
+        QTest::newRow("1 of the number pad") << "" << "nametxt" << int(Qt::Key_1) << int(Qt::KeypadModifier) << "1" << "none";
+        QTest::newRow("Esc exits") << "" << "nametxt" << int(Qt::Key_Escape) << none << "\x1b" << "mnuExit";
         QTest::newRow("Shift+Up goes first") << "" << "nametxt" << int(Qt::Key_Up) << int(Qt::ShiftModifier) << "" << "mnuFirst";
         // Not shortcuts.
         QTest::newRow("Ctrl+Shift+E") << "" << "nametxt" << int(Qt::Key_E) << int(kCtrl | Qt::ShiftModifier) << "\x05" << "none";
@@ -154,10 +183,14 @@ private slots:
         QTest::newRow("Edit Data, Right") << "mnuEdit" << "nametxt" << int(Qt::Key_Right) << none << "" << "none";
         QTest::newRow("New Data, Up") << "mnuNew" << "nametxt" << int(Qt::Key_Up) << none << "" << "none";
         QTest::newRow("New Data, Ctrl+D") << "mnuNew" << "nametxt" << int(Qt::Key_D) << ctrl << "\x04" << "none";
+        QTest::newRow("Edit Data, Esc") << "mnuEdit" << "nametxt" << int(Qt::Key_Escape) << none << "\x1b" << "none";
+        QTest::newRow("Edit Data, 1") << "mnuEdit" << "nametxt" << int(Qt::Key_1) << none << "1" << "none";
         // Typing into the search box.
         QTest::newRow("search box, Right while empty") << "" << "searchtxt" << int(Qt::Key_Right) << none << "" << "mnuNext";
         QTest::newRow("search box, Left while empty") << "" << "searchtxt" << int(Qt::Key_Left) << none << "" << "mnuPrevious";
         QTest::newRow("search box, Ctrl+A") << "" << "searchtxt" << int(Qt::Key_A) << ctrl << "\x01" << "mnuSortAZ";
+        QTest::newRow("search box, a typed 1") << "" << "searchtxt" << int(Qt::Key_1) << none << "1" << "none";
+        QTest::newRow("search box, Shift+2") << "" << "searchtxt" << int(Qt::Key_2) << int(Qt::ShiftModifier) << "@" << "mnuLink2";
     }
 
     // Each key on the shown window, through the application as the desktop
