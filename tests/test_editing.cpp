@@ -666,6 +666,31 @@ private slots:
         QVERIFY(storedAfterClosing().empty());
     }
 
+    // The save of the first record must not look failed: the window shows
+    // the new record, not blank fields and position 0.
+    void firstRecordSavedIntoAnEmptyTableIsShown()
+    {
+        Form1 &form = openOn({});
+        trigger(form.ui.mnuNew);
+        QTest::keyClicks(form.ui.nametxt, QStringLiteral("WATER"));
+        QTest::keyClicks(form.ui.Text1, QStringLiteral("https://www.pubchem.example/compound/962"));
+        m_platform.answerFileDialog(m_folder->filePath(QStringLiteral("Structures/blue.gif")));
+        click(form.ui.browsebtn);
+
+        trigger(form.ui.mnuUpdate);
+
+        QVERIFY(m_platform.messages.empty());
+        QCOMPARE(form.ui.nametxt->toPlainText(), QStringLiteral("WATER"));
+        QCOMPARE(form.ui.record2label->text(), QStringLiteral("1"));
+        QCOMPARE(form.ui.Text1->text(), QStringLiteral("pubchem.example"));
+        QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), QColor(Qt::blue));
+        QVERIFY(form.ui.mnuLink1->isEnabled());
+        const ShownRecord shown = shownRecord(form);
+        const std::vector<ChemicalRecord> stored = storedAfterClosing();
+        QCOMPARE(namesOf(stored), QStringList{QStringLiteral("WATER")});
+        verifyShownAsStored(shown, stored);
+    }
+
     void searchInNewData_data()
     {
         QTest::addColumn<QStringList>("typed");    // steps after New

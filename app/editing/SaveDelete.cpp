@@ -81,15 +81,22 @@ void refuseRecordWithoutName(Form1 &form)
     firstRecord(form);
 }
 
-// A failed store leaves the file as it was and the change open.
+// A failed store leaves the file as it was and the change open. A new
+// record stored into a table that was empty is shown: the cursor stays
+// where it was, on no record, and the save would look failed.
 void storeOpenChange(Form1 &form)
 {
+    RecordSet &records = form.Data1().recordset();
+    const bool adding = records.editMode() == RecordSet::EditMode::Adding;
     try {
         form.Data1().writeBoxesToRecord();
-        form.Data1().recordset().Update();
+        records.Update();
     } catch (const std::exception &e) {
         reportFailure(form, QStringLiteral("The record was not saved."), e);
+        return;
     }
+    if (adding && records.AbsolutePosition() < 0)
+        skipOnFailure([&records] { records.MoveLast(); }); // where a new record joins the order
 }
 
 // Edit found no record, so what was typed has nowhere to go. The boxes show

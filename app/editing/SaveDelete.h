@@ -10,7 +10,8 @@ class Form1;
 // record shown; over the record limit nothing is stored. A store that fails
 // in the database is reported; the file keeps what it held. When nothing
 // was open for change (Edit on an empty table), the user is told and the
-// boxes show the current record again.
+// boxes show the current record again. The first record stored into an
+// empty table is shown.
 void updateRecord(Form1 &form);
 
 // Before a search in the New Data mode, which moves off the new record:
