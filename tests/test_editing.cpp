@@ -900,7 +900,8 @@ private slots:
     }
 
     // A cancelled dialog changes nothing. Any file chosen is taken, even
-    // one that cannot be shown: the picture box keeps what it showed.
+    // one that cannot be shown: the picture box then shows none, never the
+    // picture the record had before.
     void pictureChoiceThatShowsNoNewPicture()
     {
         QFETCH(bool, cancel);
@@ -917,7 +918,7 @@ private slots:
 
         QVERIFY(m_platform.messages.empty());
         QCOMPARE(form.ui.Text8->text(), cancel ? storedImage : chosen);
-        QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), QColor(Qt::red));
+        QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), cancel ? QColor(Qt::red) : QColor());
         trigger(form.ui.mnuUpdate);
         QCOMPARE(storedAfterClosing()[6][Column::Image], cancel ? storedImage : chosen);
     }

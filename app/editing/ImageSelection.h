@@ -9,7 +9,7 @@ class Form1;
 // file dialog opened on the "Structures" folder of the program folder. The
 // chosen path goes into Text8, to be stored with the record by the Update
 // command, and the picture is shown at once. Any file is taken; one that is
-// not a readable picture leaves the picture box as it was.
+// not a readable picture leaves the picture box empty.
 void selectStructureImage(Form1 &form);
 
 } // namespace vialdex
