@@ -8,6 +8,7 @@
 #include "ChameleonButton.h"
 #include "ScriptedPlatform.h"
 #include "editing/CloseButton.h"
+#include "editing/ImageSelection.h"
 #include "navigation/Navigation.h"
 #include "records/DisplayRefresh.h"
 #include "records/Form1.h"
@@ -423,7 +424,7 @@ private slots:
         QCOMPARE(again.ui.nametxt->toPlainText(), QStringLiteral("SODIUM AZIDE"));
         QCOMPARE(again.ui.mfortxt->text(), QStringLiteral("NaN3"));
         QCOMPARE(again.ui.notetxt->toPlainText(), QStringLiteral("Very toxic."));
-        QCOMPARE(again.ui.Text8->text(), picture);
+        QCOMPARE(again.ui.Text8->text(), QStringLiteral("Structures/green.gif"));
         QCOMPARE(again.ui.Link1txt->toPlainText(), QStringLiteral("https://www.pubchem.example/compound/33557"));
         QVERIFY(again.ui.Link2txt->toPlainText().isEmpty());
         QCOMPARE(again.ui.Text1->text(), QStringLiteral("pubchem.example"));
@@ -881,13 +882,77 @@ private slots:
         QCOMPARE(dialog.initialFolder, m_folder->filePath(QStringLiteral("Structures")));
         QCOMPARE(dialog.filter, QStringLiteral("GIF Images|*.GIF"));
         QVERIFY(form.ui.searchtxt->text().isEmpty());
-        QCOMPARE(form.ui.Text8->text(), picture);
+        QCOMPARE(form.ui.Text8->text(), QStringLiteral("Structures/green.gif"));
+        QCOMPARE(form.ui.Text5->text(), picture);
         QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), QColor(Qt::green));
 
         trigger(form.ui.mnuUpdate);
         QVERIFY(m_platform.messages.empty());
         QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), QColor(Qt::green));
-        QCOMPARE(storedAfterClosing()[6][Column::Image], picture);
+        QCOMPARE(storedAfterClosing()[6][Column::Image], QStringLiteral("Structures/green.gif"));
+    }
+
+    // A picture chosen inside the program folder is still found after the
+    // whole folder moved elsewhere; one chosen outside keeps its path.
+    void chosenPictureKeepsWorkingWhenTheProgramFolderMoves()
+    {
+        QTemporaryDir outside;
+        const QString outsidePicture = QDir(outside.path()).filePath(QStringLiteral("yellow.gif"));
+        QFile file(outsidePicture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(onePixelGif(Qt::yellow));
+        file.close();
+        Form1 &form = openOn(numberedRecords(3));
+        for (const auto &[n, picture] : {std::pair{1, m_folder->filePath(QStringLiteral("Structures/green.gif"))},
+                                         std::pair{2, outsidePicture}}) {
+            goToRecord(form, n);
+            trigger(form.ui.mnuEdit);
+            m_platform.answerFileDialog(picture);
+            click(form.ui.browsebtn);
+            trigger(form.ui.mnuUpdate);
+        }
+        closeWindow();
+
+        const ProgramFolder moved;
+        QVERIFY(QFile::copy(m_folder->databasePath(), moved.databasePath()));
+        moved.writePicture(QStringLiteral("Structures/green.gif"), Qt::green);
+        m_folder.reset();
+        ScriptedPlatform platform;
+        const auto again = openForm(moved, platform);
+        QCOMPARE(again->ui.Text8->text(), QStringLiteral("Structures/green.gif"));
+        QCOMPARE(again->ui.Text5->text(), moved.filePath(QStringLiteral("Structures/green.gif")));
+        QCOMPARE(shownPictureColor(again->ui.chemstrimagebox), QColor(Qt::green));
+        nextRecord(*again);
+        QCOMPARE(again->ui.Text8->text(), outsidePicture);
+        QCOMPARE(shownPictureColor(again->ui.chemstrimagebox), QColor(Qt::yellow));
+    }
+
+    void imagePathToStore_data()
+    {
+        QTest::addColumn<QString>("chosen"); // %1: the program folder, %2: another folder
+        QTest::addColumn<QString>("stored");
+
+        QTest::newRow("in Structures") << "%1/Structures/benzene.gif" << "Structures/benzene.gif";
+        QTest::newRow("at the top of the folder") << "%1/benzene.gif" << "benzene.gif";
+        QTest::newRow("deeper down") << "%1/Structures/old/benzene.gif" << "Structures/old/benzene.gif";
+        QTest::newRow("spelled with dots") << "%1/Structures/../Structures/./benzene.gif" << "Structures/benzene.gif";
+        QTest::newRow("through a link to the folder") << "%2/link/Structures/benzene.gif" << "Structures/benzene.gif";
+        QTest::newRow("outside") << "%2/benzene.gif" << "%2/benzene.gif";
+        QTest::newRow("a folder whose name begins the same") << "%1-old/benzene.gif" << "%1-old/benzene.gif";
+        QTest::newRow("a name that reads as a drive") << "%1/C:benzene.gif" << "%1/C:benzene.gif";
+    }
+
+    void imagePathToStore()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, stored);
+        QTemporaryDir other;
+        m_folder->writePicture(QStringLiteral("Structures/benzene.gif"), Qt::black);
+        QVERIFY(QFile::link(m_folder->path(), QDir(other.path()).filePath(QStringLiteral("link"))));
+        const auto fill = [&](const QString &text) {
+            return QString(text).replace(QStringLiteral("%1"), m_folder->path()).replace(QStringLiteral("%2"), other.path());
+        };
+        QCOMPARE(vialdex::imagePathToStore(fill(chosen), m_folder->path()), fill(stored));
     }
 
     void pictureChoiceThatShowsNoNewPicture_data()
@@ -917,10 +982,10 @@ private slots:
         form.ui.browsebtn->click();
 
         QVERIFY(m_platform.messages.empty());
-        QCOMPARE(form.ui.Text8->text(), cancel ? storedImage : chosen);
+        QCOMPARE(form.ui.Text8->text(), cancel ? storedImage : file);
         QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), cancel ? QColor(Qt::red) : QColor());
         trigger(form.ui.mnuUpdate);
-        QCOMPARE(storedAfterClosing()[6][Column::Image], cancel ? storedImage : chosen);
+        QCOMPARE(storedAfterClosing()[6][Column::Image], cancel ? storedImage : file);
     }
 
     void failedStoreIsReported_data()
