@@ -15,9 +15,11 @@
 #include "records/TextBoxes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QRadioButton>
 #include <QtTest>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -778,6 +780,54 @@ private slots:
         const std::vector<ChemicalRecord> stored = storedAfterClosing();
         QVERIFY(sameRecords(stored, before));
         verifyShownAsStored(after, stored);
+    }
+
+    // Tab walks the window as it reads: the search row, then the record
+    // boxes top to bottom and left to right, then the picture choice and the
+    // links. What is typed box after box lands in the columns the user saw.
+    void tabFollowsTheWindow()
+    {
+        Form1 &form = openOn(numberedRecords(3));
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        trigger(form.ui.mnuNew);
+
+        form.ui.nameoptbtn->setFocus(Qt::TabFocusReason);
+        QStringList walked{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QString name = QApplication::focusWidget()->objectName();
+            if (walked.contains(name))
+                break;
+            walked << name;
+        }
+        QStringList expected{"nameoptbtn", "searchbtn", "searchtxt"};
+        for (const BoundBox &bound : form.recordFields())
+            expected << bound.box->objectName();
+        expected << QStringList{"browsebtn", "Text1", "Text2"};
+        QCOMPARE(walked, expected);
+
+        ChemicalRecord typed;
+        form.ui.nametxt->setFocus(Qt::TabFocusReason);
+        for (const BoundBox &bound : form.recordFields()) {
+            typed[bound.column] = QStringLiteral("%1").arg(columnIndex(bound.column) + 10);
+            QTest::keyClicks(QApplication::focusWidget(), typed[bound.column]);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), form.ui.browsebtn);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        typed[Column::Link1] = QStringLiteral("https://link1.example/");
+        QTest::keyClicks(QApplication::focusWidget(), typed[Column::Link1]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        typed[Column::Link2] = QStringLiteral("https://link2.example/");
+        QTest::keyClicks(QApplication::focusWidget(), typed[Column::Link2]);
+        trigger(form.ui.mnuUpdate);
+
+        const std::vector<ChemicalRecord> stored = storedAfterClosing();
+        QCOMPARE(stored.size(), std::size_t(4));
+        for (Column column : kAllColumns)
+            QCOMPARE(stored.back()[column], typed[column]);
     }
 
     void deleteRecord_data()

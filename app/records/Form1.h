@@ -155,6 +155,7 @@ private:
     void buildLinksAndNavigation(QWidget *client);
     void buildHiddenControls(QWidget *client);
     void buildMenus();
+    void orderTabStops();
     void noteFocusWindow(QWindow *window);
     BoundBoxes boundBoxes() const;
 
