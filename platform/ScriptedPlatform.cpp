@@ -1,5 +1,7 @@
 #include "ScriptedPlatform.h"
 
+#include <QWidget>
+
 namespace vialdex {
 
 namespace {
@@ -32,9 +34,10 @@ MessageResult defaultResult(const MessageBoxRequest &request)
     return MessageResult::Ok;
 }
 
-MessageResult ScriptedPlatform::showMessage(QWidget *, const MessageBoxRequest &request)
+MessageResult ScriptedPlatform::showMessage(QWidget *parent, const MessageBoxRequest &request)
 {
     messages.push_back(request);
+    messageParents.push_back({parent, parent && parent->isVisible()});
     return takeFirst(m_messageAnswers, defaultResult(request));
 }
 
@@ -77,6 +80,7 @@ bool ScriptedPlatform::startProgram(const QString &path)
 void ScriptedPlatform::clear()
 {
     messages.clear();
+    messageParents.clear();
     openDialogs.clear();
     saveDialogs.clear();
     printDialogs = 0;

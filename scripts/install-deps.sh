@@ -10,7 +10,7 @@ packages=(
   libgsf-1-dev libssl-dev
   fonts-liberation
   python3-rdkit python3-pil
-  xvfb xauth
+  xvfb xauth openbox x11-utils
 )
 
 missing=()
