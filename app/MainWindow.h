@@ -12,7 +12,8 @@ class Platform;
 // The program's main window, put together: Form1 with every command
 // connected to its menu item and button through one table, Enter in the
 // search box, the picture's tooltip and the activation sequence on the
-// window's return; then started up (load sequence, database, activation).
+// window's return; then started up (load sequence, the window shown, the
+// database opened, activation).
 // Every later command joins the table in MainWindow.cpp.
 std::unique_ptr<Form1> openMainWindow(const QString &programFolder, Platform &platform);
 

@@ -18,23 +18,31 @@ public:
     ScreenshotOnExpose(vialdex::Form1 &form, QString file) : QObject(&form), m_form(form), m_file(std::move(file))
     {
         form.windowHandle()->installEventFilter(this);
+        if (form.windowHandle()->isExposed()) // a start-up message box let it be shown already
+            takeOnce();
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (e->type() == QEvent::Expose && m_form.windowHandle()->isExposed() && !m_taken) {
-            m_taken = true;
-            // Once the events that the exposure set off have been handled.
-            QTimer::singleShot(0, this, [this] {
-                m_form.grab().save(m_file);
-                QApplication::quit();
-            });
-        }
+        if (e->type() == QEvent::Expose && m_form.windowHandle()->isExposed())
+            takeOnce();
         return QObject::eventFilter(watched, e);
     }
 
 private:
+    // Once the events that the exposure set off have been handled.
+    void takeOnce()
+    {
+        if (m_taken)
+            return;
+        m_taken = true;
+        QTimer::singleShot(0, this, [this] {
+            m_form.grab().save(m_file);
+            QApplication::quit();
+        });
+    }
+
     vialdex::Form1 &m_form;
     QString m_file;
     bool m_taken = false;
@@ -55,9 +63,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(form.get(), &vialdex::Form1::closed, &app, &QCoreApplication::quit);
     const QString screenshot = qEnvironmentVariable("VIALDEX_SCREENSHOT");
-    form->winId(); // the native window, watched for its first exposure
     if (!screenshot.isEmpty())
         new ScreenshotOnExpose(*form, screenshot);
-    form->show();
     return app.exec();
 }

@@ -26,8 +26,7 @@ namespace {
 
 std::unique_ptr<Form1> openWindow(const QString &folder, ScriptedPlatform &platform)
 {
-    auto form = openMainWindow(folder, platform);
-    form->show();
+    auto form = openMainWindow(folder, platform); // shown on start-up
     QApplication::processEvents();
     return form;
 }

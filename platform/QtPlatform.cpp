@@ -1,5 +1,7 @@
 #include "QtPlatform.h"
 
+#include "WindowPlacement.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -139,6 +141,10 @@ MessageResult QtPlatform::showMessage(QWidget *parent, const MessageBoxRequest &
     const auto defaultIndex = static_cast<std::size_t>(request.defaultButton - 1);
     if (defaultIndex < added.size())
         box.setDefaultButton(qobject_cast<QPushButton *>(added[defaultIndex].first));
+    if (parent && parent->isVisible()) {
+        QWidget *window = parent->window();
+        centreAgainWhenFramed(box, [window] { return currentFrame(*window); });
+    }
     box.exec();
     for (const auto &[button, result] : added)
         if (box.clickedButton() == button)

@@ -2,6 +2,7 @@
 
 #include <QPrinter>
 #include <QProcess>
+#include <QWidget>
 
 namespace vialdex {
 
@@ -55,9 +56,10 @@ MessageResult defaultResult(const MessageBoxRequest &request)
     return MessageResult::Ok;
 }
 
-MessageResult ScriptedPlatform::showMessage(QWidget *, const MessageBoxRequest &request)
+MessageResult ScriptedPlatform::showMessage(QWidget *parent, const MessageBoxRequest &request)
 {
     messages.push_back(request);
+    messageParents.push_back({parent, parent && parent->isVisible()});
     return takeFirst(m_messageAnswers, defaultResult(request));
 }
 
@@ -134,6 +136,7 @@ std::unique_ptr<ProgressView> ScriptedPlatform::showProgress(QWidget *, const QS
 void ScriptedPlatform::clear()
 {
     messages.clear();
+    messageParents.clear();
     openDialogs.clear();
     saveDialogs.clear();
     printDialogs = 0;

@@ -47,6 +47,13 @@ public:
 
     // What the program asked for.
     std::vector<MessageBoxRequest> messages;
+    // For each message, the window it was asked over and whether that
+    // window was on screen then.
+    struct MessageParent {
+        const QWidget *window;
+        bool shown;
+    };
+    std::vector<MessageParent> messageParents;
     std::vector<FileDialogRequest> openDialogs;
     std::vector<FileDialogRequest> saveDialogs;
     int printDialogs = 0;

@@ -13,7 +13,7 @@ packages=(
   libspreadsheet-writeexcel-perl python3-xlsxwriter
   fonts-liberation
   python3-rdkit python3-pil
-  xvfb xauth xdotool
+  xvfb xauth xdotool openbox x11-utils
 )
 
 missing=()

@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(form->ui.chemstrimagebox->toolTip(), expected.arg(folder.path()));
     }
 
-    void pictureThatCannotBeLoadedKeepsThePreviousOne_data()
+    void pictureThatCannotBeLoadedShowsNone_data()
     {
         QTest::addColumn<QString>("image");
         QTest::newRow("missing file") << "C:\\Vialdex\\Structures\\missing.gif";
@@ -122,9 +122,10 @@ private slots:
         QTest::newRow("a folder") << "C:\\Vialdex\\Structures\\";
     }
 
-    // The load fails without a message; the path of the new record is
-    // shown as the tooltip all the same.
-    void pictureThatCannotBeLoadedKeepsThePreviousOne()
+    // The load fails without a message, and the box shows no picture rather
+    // than the structure of the record shown before; the path of the new
+    // record is shown as the tooltip all the same.
+    void pictureThatCannotBeLoadedShowsNone()
     {
         QFETCH(QString, image);
 
@@ -138,7 +139,7 @@ private slots:
 
         QCOMPARE(form->ui.nametxt->toPlainText(), QStringLiteral("B"));
         QVERIFY(m_platform.messages.empty());
-        QCOMPARE(shownPictureColor(form->ui.chemstrimagebox), QColor(Qt::red));
+        QVERIFY(form->ui.chemstrimagebox->pixmap().isNull());
         moveMouseOver(form->ui.chemstrimagebox);
         QVERIFY(form->ui.chemstrimagebox->toolTip().startsWith(folder.filePath(QStringLiteral("Structures/"))));
         QVERIFY(!form->ui.chemstrimagebox->toolTip().endsWith(QStringLiteral("red.gif")));

@@ -8,13 +8,17 @@
 #include "ChameleonButton.h"
 #include "ScriptedPlatform.h"
 #include "editing/CloseButton.h"
+#include "editing/ImageSelection.h"
 #include "navigation/Navigation.h"
+#include "records/DisplayRefresh.h"
 #include "records/Form1.h"
 #include "records/TextBoxes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QRadioButton>
 #include <QtTest>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -27,6 +31,8 @@ namespace {
 const QString kNoNameText = QStringLiteral("  No chemical name. Record is not saved.  ");
 const QString kConfirmDeleteText = QStringLiteral(" Are you sure, you want to delete this record?");
 const QString kDeletedText = QStringLiteral("Your selected record has been deleted forever");
+const QString kNothingSavedText = QStringLiteral("No record was open for change, so nothing was saved.");
+const QString kGiveUpNewRecordText = QStringLiteral("The new record has not been saved. Give it up and search?");
 const QColor kWhite(255, 255, 255);
 const QColor kLightYellow(255, 255, 192);
 
@@ -89,6 +95,74 @@ void verifyFailureMessage(const MessageBoxRequest &message, const QString &what)
     QCOMPARE(message.caption, QStringLiteral("Vialdex"));
     QCOMPARE(message.buttons, MessageButtons::Ok);
     QCOMPARE(message.icon, MessageIcon::Critical);
+}
+
+// One step of a user's way through the window: "new", "edit", "update",
+// "update if offered" (the user takes Update when the Record menu offers
+// it), "search:TEXT" (typed into the search box, then the Search button),
+// "type:BOX:TEXT" (typed at the end of what the box holds).
+void runStep(Form1 &form, const QString &step)
+{
+    const QStringList parts = step.split(QLatin1Char(':'));
+    const QString &what = parts.at(0);
+    if (what == QLatin1String("new")) {
+        trigger(form.ui.mnuNew);
+    } else if (what == QLatin1String("edit")) {
+        trigger(form.ui.mnuEdit);
+    } else if (what == QLatin1String("update")) {
+        trigger(form.ui.mnuUpdate);
+    } else if (what == QLatin1String("update if offered")) {
+        if (form.ui.mnuUpdate->isEnabled())
+            trigger(form.ui.mnuUpdate);
+    } else if (what == QLatin1String("search")) {
+        QTest::keyClicks(form.ui.searchtxt, step.section(QLatin1Char(':'), 1));
+        click(form.ui.searchbtn);
+    } else if (what == QLatin1String("type")) {
+        QWidget *box = control<QWidget>(form, parts.at(1));
+        QVERIFY2(box, qPrintable(step));
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(box, step.section(QLatin1Char(':'), 2));
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+    }
+}
+
+// What the window shows of its current record: the bound boxes, the
+// position and the link hosts.
+struct ShownRecord {
+    QStringList boxes;
+    int position = 0;
+    QString host1, host2;
+};
+
+ShownRecord shownRecord(Form1 &form)
+{
+    ShownRecord shown;
+    for (const BoundBox &bound : form.Data1().boundBoxes())
+        shown.boxes << boxText(bound.box);
+    shown.position = form.ui.record2label->text().toInt();
+    shown.host1 = form.ui.Text1->text();
+    shown.host2 = form.ui.Text2->text();
+    return shown;
+}
+
+// The window shows the record at its position exactly as the file holds
+// it (no box shows a value that was not stored), or nothing at all when no
+// record is current.
+void verifyShownAsStored(const ShownRecord &shown, const std::vector<ChemicalRecord> &stored)
+{
+    ChemicalRecord expected;
+    if (shown.position > 0) {
+        QVERIFY(shown.position <= static_cast<int>(stored.size()));
+        expected = stored[static_cast<std::size_t>(shown.position - 1)];
+    }
+    for (std::size_t i = 0; i < kColumnCount; ++i)
+        QVERIFY2(shown.boxes.at(static_cast<qsizetype>(i)) == expected.values[i],
+                 qPrintable(QStringLiteral("%1 shows \"%2\"").arg(QString::fromLatin1(columnName(kAllColumns[i])),
+                                                                 shown.boxes.at(static_cast<qsizetype>(i)))));
+    const auto host = [](const QString &link, const QString &none) { return link.isEmpty() ? none : linkHost(link); };
+    QCOMPARE(shown.host1, host(expected[Column::Link1], QStringLiteral("Add Link 1")));
+    QCOMPARE(shown.host2, host(expected[Column::Link2], QStringLiteral("Add Link 2")));
 }
 
 // The navigation, sort, export, maintenance, web and information commands:
@@ -339,7 +413,7 @@ private slots:
         QCOMPARE(again.ui.nametxt->toPlainText(), QStringLiteral("SODIUM AZIDE"));
         QCOMPARE(again.ui.mfortxt->text(), QStringLiteral("NaN3"));
         QCOMPARE(again.ui.notetxt->toPlainText(), QStringLiteral("Very toxic."));
-        QCOMPARE(again.ui.Text8->text(), picture);
+        QCOMPARE(again.ui.Text8->text(), QStringLiteral("Structures/green.gif"));
         QCOMPARE(again.ui.Link1txt->toPlainText(), QStringLiteral("https://www.pubchem.example/compound/33557"));
         QVERIFY(again.ui.Link2txt->toPlainText().isEmpty());
         QCOMPARE(again.ui.Text1->text(), QStringLiteral("pubchem.example"));
@@ -486,20 +560,261 @@ private slots:
         QCOMPARE(namesOf(storedAfterClosing()), (QStringList{numberedName(1), numberedName(2), QStringLiteral(" ")}));
     }
 
-    // Edit finds no record, so the Update has nothing to store: no message,
-    // Normal mode, still no record.
-    void editOnEmptyTableStoresNothing()
+    void flowsStoreOnlyWhatWasTyped_data()
     {
+        QTest::addColumn<bool>("emptyTable");
+        QTest::addColumn<bool>("withLinks"); // record 7 has both links
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("added"); // names of the records stored by the flow
+
+        QTest::newRow("New, Search, Update, Edit, Update keeps both links")
+            << false << true << QStringList{"new", "search:CHEMICAL 07", "update if offered", "edit", "update"}
+            << QStringList{};
+        QTest::newRow("the same on a record without links")
+            << false << false << QStringList{"new", "search:CHEMICAL 07", "update if offered", "edit", "update"}
+            << QStringList{};
+        QTest::newRow("typed after New and Search, then an unrelated edit")
+            << false << true
+            << QStringList{"new", "search:CHEMICAL 07", "type:CAStxt:64-17-5", "type:Text1:https://typed.example/",
+                           "update if offered", "edit", "update"}
+            << QStringList{};
+        QTest::newRow("Edit on an empty table, then a new record")
+            << true << true
+            << QStringList{"edit", "type:CAStxt:64-17-5", "type:Text1:https://typed.example/", "update", "new",
+                           "type:nametxt:WATER", "update"}
+            << QStringList{"WATER"};
+    }
+
+    // Ways through the window that once stored values the user had not
+    // typed into an open change (the link hosts as links, values typed
+    // while no record was open). The file holds only what the user typed
+    // into the record he saved, and the window shows what the file holds.
+    void flowsStoreOnlyWhatWasTyped()
+    {
+        QFETCH(bool, emptyTable);
+        QFETCH(bool, withLinks);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, added);
+        std::vector<ChemicalRecord> before = emptyTable ? std::vector<ChemicalRecord>{} : numberedRecords(25);
+        if (!withLinks) {
+            before[6][Column::Link1] = QString();
+            before[6][Column::Link2] = QString();
+        }
+        Form1 &form = openOn(before);
+        if (!emptyTable)
+            goToRecord(form, 7);
+
+        for (const QString &step : steps) {
+            runStep(form, step);
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        const ShownRecord shown = shownRecord(form);
+        const std::vector<ChemicalRecord> stored = storedAfterClosing();
+        std::vector<ChemicalRecord> expected = before;
+        for (const QString &name : added)
+            expected.push_back(record(name));
+        QVERIFY(sameRecords(stored, expected));
+        verifyShownAsStored(shown, stored);
+    }
+
+    void updateWithNothingToStoreShowsTheRecordAgain_data()
+    {
+        QTest::addColumn<QStringList>("typed"); // steps after Edit
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("name, CAS and link typed")
+            << QStringList{"type:nametxt:ACETONE", "type:CAStxt:67-64-1", "type:Text1:https://typed.example/"}
+            << kNothingSavedText;
+        QTest::newRow("no name") << QStringList{"type:CAStxt:67-64-1"} << kNoNameText;
+    }
+
+    // Edit finds no record in an empty table, so the Update has nothing to
+    // store. The user is told, the window is back in Normal mode, and what
+    // was typed is no longer on show as if it were a record.
+    void updateWithNothingToStoreShowsTheRecordAgain()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, message);
         Form1 &form = openOn({});
         trigger(form.ui.mnuEdit);
         QCOMPARE(visibleModeLabel(form), QStringLiteral("Label9"));
-        QTest::keyClicks(form.ui.nametxt, QStringLiteral("ACETONE"));
+        for (const QString &step : typed)
+            runStep(form, step);
+
+        trigger(form.ui.mnuUpdate);
+
+        QCOMPARE(m_platform.messages.size(), std::size_t(1));
+        QCOMPARE(m_platform.messages.front().text, message);
+        if (message == kNothingSavedText)
+            verifyMessage(m_platform.messages.front(), kNothingSavedText, QStringLiteral("Vialdex"),
+                          MessageButtons::Ok, MessageIcon::Information);
+        QCOMPARE(visibleModeLabel(form), QStringLiteral("Label10"));
+        QVERIFY(form.ui.mnuEdit->isEnabled());
+        verifyShownAsStored(shownRecord(form), {});
+        QVERIFY(storedAfterClosing().empty());
+    }
+
+    // The save of the first record must not look failed: the window shows
+    // the new record, not blank fields and position 0.
+    void firstRecordSavedIntoAnEmptyTableIsShown()
+    {
+        Form1 &form = openOn({});
+        trigger(form.ui.mnuNew);
+        QTest::keyClicks(form.ui.nametxt, QStringLiteral("WATER"));
+        QTest::keyClicks(form.ui.Text1, QStringLiteral("https://www.pubchem.example/compound/962"));
+        m_platform.answerFileDialog(m_folder->filePath(QStringLiteral("Structures/blue.gif")));
+        click(form.ui.browsebtn);
+
         trigger(form.ui.mnuUpdate);
 
         QVERIFY(m_platform.messages.empty());
+        QCOMPARE(form.ui.nametxt->toPlainText(), QStringLiteral("WATER"));
+        QCOMPARE(form.ui.record2label->text(), QStringLiteral("1"));
+        QCOMPARE(form.ui.Text1->text(), QStringLiteral("pubchem.example"));
+        QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), QColor(Qt::blue));
+        QVERIFY(form.ui.mnuLink1->isEnabled());
+        const ShownRecord shown = shownRecord(form);
+        const std::vector<ChemicalRecord> stored = storedAfterClosing();
+        QCOMPARE(namesOf(stored), QStringList{QStringLiteral("WATER")});
+        verifyShownAsStored(shown, stored);
+    }
+
+    void searchInNewData_data()
+    {
+        QTest::addColumn<QStringList>("typed");    // steps after New
+        QTest::addColumn<int>("answer");           // to the question; -1: none given, the default button
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("keptNewRecord");
+        QTest::addColumn<int>("shown");            // number of the record shown after a search
+
+        const QStringList typed = {"type:nametxt:SODIUM AZIDE", "type:CAStxt:26628-22-8",
+                                   "type:Text1:https://www.pubchem.example/compound/33557"};
+        QTest::newRow("nothing typed: searched") << QStringList{} << -1 << "CHEMICAL 03" << false << false << 3;
+        QTest::newRow("nothing typed, nothing found: the record before New")
+            << QStringList{} << -1 << "NO SUCH CHEMICAL" << false << false << 7;
+        QTest::newRow("typed, No: the new record stays") << typed << int(MessageResult::No) << "CHEMICAL 03" << true << true << 0;
+        QTest::newRow("typed, default button: the new record stays") << typed << -1 << "CHEMICAL 03" << true << true << 0;
+        QTest::newRow("typed, Yes: given up and searched") << typed << int(MessageResult::Yes) << "CHEMICAL 03" << true << false << 3;
+        QTest::newRow("typed, Yes, nothing found: the record before New")
+            << typed << int(MessageResult::Yes) << "NO SUCH CHEMICAL" << true << false << 7;
+        QTest::newRow("only a link typed") << QStringList{"type:Text2:http://x.example/"} << -1 << "CHEMICAL 03" << true << true << 0;
+        QTest::newRow("only a picture chosen") << QStringList{"picture"} << -1 << "CHEMICAL 03" << true << true << 0;
+    }
+
+    // A search in New Data moves off the new record, which gives it up. When
+    // the user typed into it, he is asked first; either way a search that
+    // runs leaves the window in Normal mode on the record it shows.
+    void searchInNewData()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(int, answer);
+        QFETCH(QString, search);
+        QFETCH(bool, asked);
+        QFETCH(bool, keptNewRecord);
+        QFETCH(int, shown);
+        const std::vector<ChemicalRecord> before = numberedRecords(25);
+        Form1 &form = openOn(before);
+        goToRecord(form, 7);
+        trigger(form.ui.mnuNew);
+        for (const QString &step : typed) {
+            if (step == QLatin1String("picture")) {
+                m_platform.answerFileDialog(m_folder->filePath(QStringLiteral("Structures/green.gif")));
+                click(form.ui.browsebtn);
+            } else {
+                runStep(form, step);
+            }
+        }
+        const ShownRecord typedRecord = shownRecord(form);
+        if (answer >= 0)
+            m_platform.answerMessage(MessageResult(answer));
+
+        runStep(form, QStringLiteral("search:") + search);
+
+        const bool found = search != QLatin1String("NO SUCH CHEMICAL");
+        const std::size_t expectedMessages = (asked ? 1 : 0) + (!keptNewRecord && !found ? 1 : 0);
+        QCOMPARE(m_platform.messages.size(), expectedMessages);
+        if (asked)
+            verifyMessage(m_platform.messages.front(), kGiveUpNewRecordText, QStringLiteral("Vialdex"),
+                          MessageButtons::YesNo, MessageIcon::Question, 2);
+        if (keptNewRecord) {
+            QCOMPARE(visibleModeLabel(form), QStringLiteral("Label17"));
+            QVERIFY(form.ui.mnuUpdate->isEnabled());
+            QCOMPARE(shownRecord(form).boxes, typedRecord.boxes);
+            QCOMPARE(shownRecord(form).host1, typedRecord.host1);
+            QCOMPARE(shownRecord(form).host2, typedRecord.host2);
+            QCOMPARE(form.ui.record2label->text(), QStringLiteral("26"));
+            if (!form.ui.nametxt->toPlainText().isEmpty()) {
+                trigger(form.ui.mnuUpdate);
+                QCOMPARE(form.Data1().recordset().RecordCount(), 26);
+            }
+            return;
+        }
         QCOMPARE(visibleModeLabel(form), QStringLiteral("Label10"));
+        QVERIFY(!form.ui.mnuUpdate->isEnabled());
+        QVERIFY(!form.ui.browsebtn->isEnabled());
         QVERIFY(form.ui.mnuEdit->isEnabled());
-        QVERIFY(storedAfterClosing().empty());
+        QVERIFY(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        for (QWidget *field : form.entryFields())
+            QVERIFY2(isBoxLocked(field), qPrintable(field->objectName()));
+        QCOMPARE(form.ui.nametxt->toPlainText(), numberedName(shown));
+        QCOMPARE(form.ui.record2label->text(), QString::number(shown));
+        QCOMPARE(form.ui.searchtxt->text(), search);
+        QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), QColor(shown % 2 ? Qt::red : Qt::blue));
+        const ShownRecord after = shownRecord(form);
+        const std::vector<ChemicalRecord> stored = storedAfterClosing();
+        QVERIFY(sameRecords(stored, before));
+        verifyShownAsStored(after, stored);
+    }
+
+    // Tab walks the window as it reads: the search row, then the record
+    // boxes top to bottom and left to right, then the picture choice and the
+    // links. What is typed box after box lands in the columns the user saw.
+    void tabFollowsTheWindow()
+    {
+        Form1 &form = openOn(numberedRecords(3));
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        trigger(form.ui.mnuNew);
+
+        form.ui.nameoptbtn->setFocus(Qt::TabFocusReason);
+        QStringList walked{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QString name = QApplication::focusWidget()->objectName();
+            if (walked.contains(name))
+                break;
+            walked << name;
+        }
+        QStringList expected{"nameoptbtn", "searchbtn", "searchtxt"};
+        for (const BoundBox &bound : form.recordFields())
+            expected << bound.box->objectName();
+        expected << QStringList{"browsebtn", "Text1", "Text2"};
+        QCOMPARE(walked, expected);
+
+        ChemicalRecord typed;
+        form.ui.nametxt->setFocus(Qt::TabFocusReason);
+        for (const BoundBox &bound : form.recordFields()) {
+            typed[bound.column] = QStringLiteral("%1").arg(columnIndex(bound.column) + 10);
+            QTest::keyClicks(QApplication::focusWidget(), typed[bound.column]);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), form.ui.browsebtn);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        typed[Column::Link1] = QStringLiteral("https://link1.example/");
+        QTest::keyClicks(QApplication::focusWidget(), typed[Column::Link1]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        typed[Column::Link2] = QStringLiteral("https://link2.example/");
+        QTest::keyClicks(QApplication::focusWidget(), typed[Column::Link2]);
+        trigger(form.ui.mnuUpdate);
+
+        const std::vector<ChemicalRecord> stored = storedAfterClosing();
+        QCOMPARE(stored.size(), std::size_t(4));
+        for (Column column : kAllColumns)
+            QCOMPARE(stored.back()[column], typed[column]);
     }
 
     void deleteRecord_data()
@@ -604,13 +919,77 @@ private slots:
         QCOMPARE(dialog.initialFolder, m_folder->filePath(QStringLiteral("Structures")));
         QCOMPARE(dialog.filter, QStringLiteral("GIF Images|*.GIF"));
         QVERIFY(form.ui.searchtxt->text().isEmpty());
-        QCOMPARE(form.ui.Text8->text(), picture);
+        QCOMPARE(form.ui.Text8->text(), QStringLiteral("Structures/green.gif"));
+        QCOMPARE(form.ui.Text5->text(), picture);
         QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), QColor(Qt::green));
 
         trigger(form.ui.mnuUpdate);
         QVERIFY(m_platform.messages.empty());
         QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), QColor(Qt::green));
-        QCOMPARE(storedAfterClosing()[6][Column::Image], picture);
+        QCOMPARE(storedAfterClosing()[6][Column::Image], QStringLiteral("Structures/green.gif"));
+    }
+
+    // A picture chosen inside the program folder is still found after the
+    // whole folder moved elsewhere; one chosen outside keeps its path.
+    void chosenPictureKeepsWorkingWhenTheProgramFolderMoves()
+    {
+        QTemporaryDir outside;
+        const QString outsidePicture = QDir(outside.path()).filePath(QStringLiteral("yellow.gif"));
+        QFile file(outsidePicture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(onePixelGif(Qt::yellow));
+        file.close();
+        Form1 &form = openOn(numberedRecords(3));
+        for (const auto &[n, picture] : {std::pair{1, m_folder->filePath(QStringLiteral("Structures/green.gif"))},
+                                         std::pair{2, outsidePicture}}) {
+            goToRecord(form, n);
+            trigger(form.ui.mnuEdit);
+            m_platform.answerFileDialog(picture);
+            click(form.ui.browsebtn);
+            trigger(form.ui.mnuUpdate);
+        }
+        closeWindow();
+
+        const ProgramFolder moved;
+        QVERIFY(QFile::copy(m_folder->databasePath(), moved.databasePath()));
+        moved.writePicture(QStringLiteral("Structures/green.gif"), Qt::green);
+        m_folder.reset();
+        ScriptedPlatform platform;
+        const auto again = openForm(moved, platform);
+        QCOMPARE(again->ui.Text8->text(), QStringLiteral("Structures/green.gif"));
+        QCOMPARE(again->ui.Text5->text(), moved.filePath(QStringLiteral("Structures/green.gif")));
+        QCOMPARE(shownPictureColor(again->ui.chemstrimagebox), QColor(Qt::green));
+        nextRecord(*again);
+        QCOMPARE(again->ui.Text8->text(), outsidePicture);
+        QCOMPARE(shownPictureColor(again->ui.chemstrimagebox), QColor(Qt::yellow));
+    }
+
+    void imagePathToStore_data()
+    {
+        QTest::addColumn<QString>("chosen"); // %1: the program folder, %2: another folder
+        QTest::addColumn<QString>("stored");
+
+        QTest::newRow("in Structures") << "%1/Structures/benzene.gif" << "Structures/benzene.gif";
+        QTest::newRow("at the top of the folder") << "%1/benzene.gif" << "benzene.gif";
+        QTest::newRow("deeper down") << "%1/Structures/old/benzene.gif" << "Structures/old/benzene.gif";
+        QTest::newRow("spelled with dots") << "%1/Structures/../Structures/./benzene.gif" << "Structures/benzene.gif";
+        QTest::newRow("through a link to the folder") << "%2/link/Structures/benzene.gif" << "Structures/benzene.gif";
+        QTest::newRow("outside") << "%2/benzene.gif" << "%2/benzene.gif";
+        QTest::newRow("a folder whose name begins the same") << "%1-old/benzene.gif" << "%1-old/benzene.gif";
+        QTest::newRow("a name that reads as a drive") << "%1/C:benzene.gif" << "%1/C:benzene.gif";
+    }
+
+    void imagePathToStore()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, stored);
+        QTemporaryDir other;
+        m_folder->writePicture(QStringLiteral("Structures/benzene.gif"), Qt::black);
+        QVERIFY(QFile::link(m_folder->path(), QDir(other.path()).filePath(QStringLiteral("link"))));
+        const auto fill = [&](const QString &text) {
+            return QString(text).replace(QStringLiteral("%1"), m_folder->path()).replace(QStringLiteral("%2"), other.path());
+        };
+        QCOMPARE(vialdex::imagePathToStore(fill(chosen), m_folder->path()), fill(stored));
     }
 
     void pictureChoiceThatShowsNoNewPicture_data()
@@ -623,7 +1002,8 @@ private slots:
     }
 
     // A cancelled dialog changes nothing. Any file chosen is taken, even
-    // one that cannot be shown: the picture box keeps what it showed.
+    // one that cannot be shown: the picture box then shows none, never the
+    // picture the record had before.
     void pictureChoiceThatShowsNoNewPicture()
     {
         QFETCH(bool, cancel);
@@ -639,10 +1019,10 @@ private slots:
         form.ui.browsebtn->click();
 
         QVERIFY(m_platform.messages.empty());
-        QCOMPARE(form.ui.Text8->text(), cancel ? storedImage : chosen);
-        QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), QColor(Qt::red));
+        QCOMPARE(form.ui.Text8->text(), cancel ? storedImage : file);
+        QCOMPARE(shownPictureColor(form.ui.chemstrimagebox), cancel ? QColor(Qt::red) : QColor());
         trigger(form.ui.mnuUpdate);
-        QCOMPARE(storedAfterClosing()[6][Column::Image], cancel ? storedImage : chosen);
+        QCOMPARE(storedAfterClosing()[6][Column::Image], cancel ? storedImage : file);
     }
 
     void failedStoreIsReported_data()

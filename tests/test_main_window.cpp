@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 using namespace vialdex;
@@ -392,6 +394,36 @@ private slots:
         const QPoint offset = m_form->frameGeometry().center() - m_form->screen()->geometry().center();
         QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
                  qPrintable(QStringLiteral("off the centre by %1, %2").arg(offset.x()).arg(offset.y())));
+    }
+
+    // A box of several lines shows whole lines only, from the top: a value
+    // that wraps shows its first lines, never a cut-off sliver of the next.
+    // The box keeps its height (recordBoxes).
+    void severalLineBoxesShowWholeLines()
+    {
+        const QString longValue = QStringLiteral("Assay by GC (area %); water by Karl Fischer titration; "
+                                                 "non-volatile residue by evaporation; colour by APHA. ").repeated(3);
+        for (TextBox *field : m_form->centralWidget()->findChildren<TextBox *>()) {
+            if (!field->isVisibleTo(m_form.get()))
+                continue;
+            const QString stored = boxText(field);
+            setBoxText(field, longValue);
+            const QTextBlock block = field->document()->firstBlock();
+            field->document()->documentLayout()->blockBoundingRect(block); // laid out now
+            const QTextLayout *layout = block.layout();
+            QVERIFY2(layout->lineCount() >= 3, qPrintable(field->objectName()));
+            const qreal margin = field->document()->documentMargin();
+            const int shownHeight = field->viewport()->height();
+            int wholeLines = 0;
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QRectF line = layout->lineAt(i).rect().translated(0, margin);
+                QVERIFY2(line.bottom() <= shownHeight || line.top() >= shownHeight,
+                         qPrintable(QStringLiteral("%1 cuts line %2").arg(field->objectName()).arg(i + 1)));
+                wholeLines += line.bottom() <= shownHeight ? 1 : 0;
+            }
+            QVERIFY2(wholeLines >= 1, qPrintable(field->objectName()));
+            setBoxText(field, stored);
+        }
     }
 
     void typedLengthLimit_data()

@@ -144,6 +144,34 @@ private slots:
         QCOMPARE(int(seen.defaultButton), expectedDefault);
     }
 
+    // A message box over a window that is on screen is its child, centred
+    // on it frame to frame.
+    void messageBoxStandsCentredOverItsWindow()
+    {
+        QWidget window;
+        window.setGeometry(60, 80, 700, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QtPlatform platform(QStringLiteral("VialdexVersion"));
+        const QWidget *parentOfBox = nullptr;
+        QRect boxFrame;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            QCoreApplication::processEvents();
+            parentOfBox = box->parentWidget();
+            boxFrame = box->frameGeometry();
+            box->button(QMessageBox::Ok)->click();
+        });
+        platform.showMessage(&window, {QStringLiteral("Vialdex supports maximum 1 Million records."),
+                                       QStringLiteral("Vialdex"), MessageButtons::Ok, MessageIcon::Information});
+        QCOMPARE(parentOfBox, &window);
+        const QPoint offset = boxFrame.center() - window.frameGeometry().center();
+        QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
+                 qPrintable(QStringLiteral("off the centre by %1, %2").arg(offset.x()).arg(offset.y())));
+    }
+
     void fileFiltersBecomeQtFilters_data()
     {
         QTest::addColumn<QString>("filter");

@@ -95,6 +95,8 @@ private slots:
         QVERIFY(form);
         QCOMPARE(m_platform.messages.size(), std::size_t(1));
         verifyLimitMessage(m_platform.messages.front());
+        QCOMPARE(m_platform.messageParents.front().window, form.get()); // over the window, on screen already
+        QVERIFY(m_platform.messageParents.front().shown);
         QVERIFY(!checkRecordLimit(*form));
         QCOMPARE(m_platform.messages.size(), std::size_t(2));
 

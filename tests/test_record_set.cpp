@@ -531,6 +531,35 @@ private slots:
                  QStringLiteral("A,B,SECOND TRY"));
     }
 
+    // CancelUpdate gives up an add or an edit without moving: the record
+    // that was current is shown again as stored, and nothing is written.
+    void cancelUpdateStoresNothingAndKeepsTheCursor()
+    {
+        makeNames({QStringLiteral("A"), QStringLiteral("B")});
+        RecordSet set(m_path);
+        set.MoveNext();
+        int notified = 0;
+        set.setRepositionHandler([&] { ++notified; });
+        for (const bool adding : {true, false}) {
+            if (adding)
+                set.AddNew();
+            else
+                set.Edit();
+            set.setValue(Column::Name, QStringLiteral("GIVEN UP"));
+            notified = 0;
+            set.CancelUpdate();
+            QCOMPARE(notified, 1);
+            QCOMPARE(set.editMode(), RecordSet::EditMode::None);
+            QCOMPARE(currentName(set), QStringLiteral("B"));
+            QCOMPARE(set.AbsolutePosition(), 1);
+        }
+        set.CancelUpdate(); // nothing open: nothing to do
+        QVERIFY_THROWS_EXCEPTION(RecordSetError, set.Update());
+        set.Close();
+        QCOMPARE(sqliteShell(m_path, QStringLiteral("SELECT group_concat(Name) FROM DATA1")).second.trimmed(),
+                 QStringLiteral("A,B"));
+    }
+
     void deleteLeavesNoCurrentRecordUntilTheNextMove_data()
     {
         QTest::addColumn<RecordSource>("source");

@@ -5,7 +5,6 @@
 
 #include "ScriptedPlatform.h"
 #include "editing/NewEdit.h"
-#include "editing/SaveDelete.h"
 #include "records/Form1.h"
 #include "records/TextBoxes.h"
 
@@ -274,16 +273,16 @@ private slots:
     }
 
     // A search from the button in the New Data mode moves the cursor away
-    // from the pending new record: it is given up, nothing is stored, and
-    // the window stays in New Data until Update.
+    // from the pending new record: once the user agrees to give it up, it is
+    // gone, nothing is stored, and the window is in Normal mode on the
+    // record found.
     void searchInNewDataGivesUpThePendingRecord()
     {
         newRecord(form());
         form().ui.nametxt->setPlainText(QStringLiteral("TYPED BUT NOT STORED"));
+        m_platform.answerMessage(MessageResult::Yes);
         search(form().ui.CASoptbtn, QStringLiteral("7646-85-7"));
         QCOMPARE(shownName(), QStringLiteral("ZINC CHLORIDE"));
-        QVERIFY(!form().ui.Label17->isHidden());
-        updateRecord(form());
         QVERIFY(!form().ui.Label10->isHidden());
         QCOMPARE(form().Data1().recordset().RecordCount(), 7);
         search(form().ui.nameoptbtn, QStringLiteral("TYPED BUT NOT STORED"));

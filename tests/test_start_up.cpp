@@ -332,6 +332,9 @@ private slots:
         QCOMPARE(message.caption, QStringLiteral("Vialdex"));
         QCOMPARE(message.buttons, MessageButtons::Ok);
         QCOMPARE(message.icon, MessageIcon::Critical);
+        // Over the main window, which is on screen already.
+        QCOMPARE(m_platform.messageParents.front().window, form.get());
+        QVERIFY(m_platform.messageParents.front().shown);
 
         QVERIFY(!form->Data1().hasRecordset());
         for (const BoundBox &bound : form->Data1().boundBoxes())

@@ -8,8 +8,10 @@
 #include "Platform.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <optional>
+#include <utility>
 
 namespace vialdex {
 
@@ -24,7 +26,37 @@ std::optional<QString> askForPictureFile(Form1 &form)
     return form.platform().openFileName(&form, request);
 }
 
+// The path of file relative to folder, both absolute; nothing when the file
+// does not lie inside the folder, or when the program would not find it
+// again from that path (a name that reads as a Windows drive path).
+std::optional<QString> pathInside(const QString &file, const QString &folder)
+{
+    const QString relative = QDir(folder).relativeFilePath(file);
+    if (relative.isEmpty() || relative == QLatin1String(".") || relative == QLatin1String("..")
+        || relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative))
+        return std::nullopt;
+    if (QDir::cleanPath(reRootedImagePath(relative, folder)) != QDir::cleanPath(file))
+        return std::nullopt;
+    return relative;
+}
+
 } // namespace
+
+QString imagePathToStore(const QString &chosenFile, const QString &programFolder)
+{
+    const QFileInfo file(chosenFile);
+    // As written, and with links resolved: the dialog may reach the folder
+    // by another way than the program does.
+    const std::pair<QString, QString> spellings[] = {
+        {file.absoluteFilePath(), QDir(programFolder).absolutePath()},
+        {file.canonicalFilePath(), QDir(programFolder).canonicalPath()},
+    };
+    for (const auto &[path, folder] : spellings)
+        if (!path.isEmpty() && !folder.isEmpty())
+            if (const std::optional<QString> relative = pathInside(path, folder))
+                return *relative;
+    return chosenFile;
+}
 
 void selectStructureImage(Form1 &form)
 {
@@ -35,7 +67,7 @@ void selectStructureImage(Form1 &form)
     // After the dialog: the user picks first, then learns the file is not taken.
     if (!checkRecordLimit(form))
         return;
-    form.ui.Text8->setText(*file);
+    form.ui.Text8->setText(imagePathToStore(*file, form.programFolder()));
     refreshStructurePicture(form);
 }
 

@@ -22,12 +22,21 @@ void showNumberOfNewRecord(Form1 &form)
     });
 }
 
+// The value of the record open for change as stored; empty without one.
+QString storedValue(Form1 &form, Column column)
+{
+    QString value;
+    skipOnFailure([&form, &value, column] { value = form.Data1().recordset().value(column); });
+    return value;
+}
+
 // While editing, Text1 and Text2 hold the complete links instead of their
-// hosts, shown from their beginning.
+// hosts, shown from their beginning. Taken from the record: the boxes may
+// hold what an earlier command left in them.
 void showFullLinks(Form1 &form)
 {
-    for (auto [linkBox, link] : {std::pair{form.ui.Text1, form.ui.Link1txt}, std::pair{form.ui.Text2, form.ui.Link2txt}}) {
-        linkBox->setText(link->toPlainText());
+    for (auto [linkBox, column] : {std::pair{form.ui.Text1, Column::Link1}, std::pair{form.ui.Text2, Column::Link2}}) {
+        linkBox->setText(storedValue(form, column));
         linkBox->home(false);
     }
 }
@@ -48,6 +57,7 @@ void editRecord(Form1 &form)
     SwitchCloseButton(&form, false);
     setEditDataMode(form);
     skipOnFailure([&form] { form.Data1().recordset().Edit(); });
+    form.Data1().refillBoxes(); // the record as stored, whatever the boxes held before
     showFullLinks(form);
     loadStructurePicture(form);
     refreshPositionLabel(form);

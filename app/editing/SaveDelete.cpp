@@ -35,6 +35,11 @@ const MessageBoxRequest kConfirmDeleteMessage{QStringLiteral(" Are you sure, you
 const MessageBoxRequest kDeletedMessage{QStringLiteral("Your selected record has been deleted forever"),
                                         QStringLiteral("Record Delete Message"), MessageButtons::Ok,
                                         MessageIcon::Information};
+const MessageBoxRequest kNothingSavedMessage{QStringLiteral("No record was open for change, so nothing was saved."),
+                                             kVialdexCaption, MessageButtons::Ok, MessageIcon::Information};
+const MessageBoxRequest kGiveUpNewRecordQuestion{
+    QStringLiteral("The new record has not been saved. Give it up and search?"), kVialdexCaption,
+    MessageButtons::YesNo, MessageIcon::Question, 2};
 
 // A store or delete that the database refused (disk full, file not
 // writable) is told, with its reason, rather than passed over: the user must
@@ -45,20 +50,10 @@ void reportFailure(Form1 &form, const QString &what, const std::exception &e)
                                         kVialdexCaption, MessageButtons::Ok, MessageIcon::Critical});
 }
 
-// What the user typed into the link-host boxes becomes the record's links.
-void copyLinksIntoRecord(Form1 &form)
+void returnToNormalMode(Form1 &form)
 {
-    form.ui.Link1txt->setPlainText(form.ui.Text1->text());
-    form.ui.Link2txt->setPlainText(form.ui.Text2->text());
-}
-
-// The record is given up; the first record is shown (moving the cursor
-// drops the open change).
-void refuseRecordWithoutName(Form1 &form)
-{
-    form.platform().showMessage(&form, kNoNameMessage);
-    form.ui.mnuUpdate->setEnabled(false);
-    firstRecord(form);
+    SwitchCloseButton(&form, true);
+    setNormalMode(form);
 }
 
 bool hasOpenChange(Form1 &form)
@@ -67,18 +62,55 @@ bool hasOpenChange(Form1 &form)
     return binding.hasRecordset() && binding.recordset().editMode() != RecordSet::EditMode::None;
 }
 
-// Without an open change (Edit found no record) there is nothing to store.
-// A failed store leaves the file as it was and the change open.
+// What the user typed into the link-host boxes becomes the record's links.
+// Only while a change is open: otherwise the boxes may hold the link hosts,
+// which must never flow back into a record.
+void copyLinksIntoRecord(Form1 &form)
+{
+    form.ui.Link1txt->setPlainText(form.ui.Text1->text());
+    form.ui.Link2txt->setPlainText(form.ui.Text2->text());
+}
+
+// The record is given up and nothing typed into it stays on show; the first
+// record is shown (moving the cursor drops the open change).
+void refuseRecordWithoutName(Form1 &form)
+{
+    form.platform().showMessage(&form, kNoNameMessage);
+    form.ui.mnuUpdate->setEnabled(false);
+    form.Data1().refillBoxes();
+    firstRecord(form);
+}
+
+// A failed store leaves the file as it was and the change open. A new
+// record stored into a table that was empty is shown: the cursor stays
+// where it was, on no record, and the save would look failed.
 void storeOpenChange(Form1 &form)
 {
-    if (!hasOpenChange(form))
-        return;
+    RecordSet &records = form.Data1().recordset();
+    const bool adding = records.editMode() == RecordSet::EditMode::Adding;
     try {
         form.Data1().writeBoxesToRecord();
-        form.Data1().recordset().Update();
+        records.Update();
     } catch (const std::exception &e) {
         reportFailure(form, QStringLiteral("The record was not saved."), e);
+        return;
     }
+    if (adding && records.AbsolutePosition() < 0)
+        skipOnFailure([&records] { records.MoveLast(); }); // where a new record joins the order
+}
+
+// Edit found no record, so what was typed has nowhere to go. The boxes show
+// the current record (none) again, so that nothing unsaved looks saved.
+void dropTypingWithoutRecord(Form1 &form)
+{
+    form.Data1().refillBoxes();
+    form.platform().showMessage(&form, kNothingSavedMessage);
+}
+
+// True when the user typed into the blank new record or chose its picture.
+bool newRecordHoldsInput(Form1 &form)
+{
+    return form.Data1().boxesChanged() || !form.ui.Text1->text().isEmpty() || !form.ui.Text2->text().isEmpty();
 }
 
 // What the bound boxes do not show by themselves, for the record now
@@ -156,18 +188,36 @@ void moveOffDeletedRecord(Form1 &form)
 
 void updateRecord(Form1 &form)
 {
-    SwitchCloseButton(&form, true);
-    setNormalMode(form);
-    copyLinksIntoRecord(form);
+    returnToNormalMode(form);
+    const bool changeOpen = hasOpenChange(form);
+    if (changeOpen)
+        copyLinksIntoRecord(form);
     if (form.ui.nametxt->toPlainText().isEmpty()) {
         refuseRecordWithoutName(form);
         return;
     }
     if (!checkRecordLimit(form))
         return;
-    storeOpenChange(form);
+    if (changeOpen)
+        storeOpenChange(form);
+    else
+        dropTypingWithoutRecord(form);
     refreshPositionLabel(form);
     showRecordDisplay(form);
+}
+
+bool giveUpNewRecord(Form1 &form)
+{
+    if (newRecordHoldsInput(form)
+        && form.platform().showMessage(&form, kGiveUpNewRecordQuestion) != MessageResult::Yes)
+        return false;
+    const QString searchText = form.ui.searchtxt->text();
+    returnToNormalMode(form);
+    form.ui.searchtxt->setText(searchText); // for the search that follows
+    skipOnFailure([&form] { form.Data1().recordset().CancelUpdate(); });
+    refreshPositionLabel(form);
+    showRecordDisplay(form);
+    return true;
 }
 
 void deleteRecord(Form1 &form)

@@ -134,4 +134,9 @@ void setNewDataMode(Form1 &form)
     form.setWindowTitle(kVialdexCaption);
 }
 
+bool isNewDataMode(const Form1 &form)
+{
+    return !form.ui.Label17->isHidden();
+}
+
 } // namespace vialdex

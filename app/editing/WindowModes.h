@@ -25,4 +25,7 @@ void setEditDataMode(Form1 &form);
 // caption set to "Vialdex".
 void setNewDataMode(Form1 &form);
 
+// True in the New Data mode, told by the mode label shown.
+bool isNewDataMode(const Form1 &form);
+
 } // namespace vialdex

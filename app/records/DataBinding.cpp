@@ -56,11 +56,27 @@ void DataBinding::writeBoxesToRecord()
     RecordSet &records = recordset();
     if (records.editMode() == RecordSet::EditMode::None)
         throw RecordSetError(QStringLiteral("There is no record open for change."));
-    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-        const QString text = boxText(m_boxes[i].box);
-        if (text != m_shownTexts[i])
-            records.setValue(m_boxes[i].column, text);
-    }
+    for (std::size_t i = 0; i < m_boxes.size(); ++i)
+        if (boxChanged(i))
+            records.setValue(m_boxes[i].column, boxText(m_boxes[i].box));
+}
+
+bool DataBinding::boxesChanged() const
+{
+    for (std::size_t i = 0; i < m_boxes.size(); ++i)
+        if (boxChanged(i))
+            return true;
+    return false;
+}
+
+bool DataBinding::boxChanged(std::size_t index) const
+{
+    return boxText(m_boxes[index].box) != m_shownTexts[index];
+}
+
+void DataBinding::refillBoxes()
+{
+    fillBoxes(m_recordSet ? m_recordSet->currentRecord() : nullptr);
 }
 
 void DataBinding::showCurrentRecord()

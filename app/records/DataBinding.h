@@ -61,6 +61,13 @@ public:
     // filled into the change that Edit or AddNew opened, for the Update that
     // stores it.
     void writeBoxesToRecord();
+    // True when a bound box holds other text than the binding last put there:
+    // the user typed into it, or a command set it (the image path).
+    bool boxesChanged() const;
+    // Shows the current record, or the one open for change, in the bound
+    // boxes again as the record set holds it, so that nothing that was not
+    // taken into a change stays on show; empties them without a record set.
+    void refillBoxes();
 
     const BoundBoxes &boundBoxes() const { return m_boxes; }
 
@@ -68,6 +75,7 @@ private:
     // The answer to every change of the current record.
     void showCurrentRecord();
     void fillBoxes(const ChemicalRecord *record);
+    bool boxChanged(std::size_t index) const;
 
     BoundBoxes m_boxes;
     std::array<QString, kColumnCount> m_shownTexts; // what fillBoxes left in each box

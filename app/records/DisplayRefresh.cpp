@@ -71,8 +71,11 @@ void reRootImagePath(Form1 &form)
     });
 }
 
+// Cleared first: a chemist must never see the structure of another record
+// beside this one when this one's picture cannot be read.
 void loadStructurePicture(Form1 &form)
 {
+    form.ui.chemstrimagebox->clear();
     skipOnFailure([&form] { form.ui.chemstrimagebox->setPixmap(readPicture(form.ui.Text5->text())); });
 }
 

@@ -28,7 +28,7 @@ void refreshStructurePicture(Form1 &form);
 // settles it).
 void reRootImagePath(Form1 &form);
 // Second half: the picture file named by Text5 into chemstrimagebox. A file
-// that cannot be read as a picture leaves the box showing what it showed.
+// that cannot be read as a picture leaves the box empty.
 void loadStructurePicture(Form1 &form);
 // For a record without an Image value: Text5 emptied, no picture shown.
 void clearEmptyPicture(Form1 &form);

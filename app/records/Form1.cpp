@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace vialdex {
 
@@ -271,6 +272,7 @@ void Form1::buildWindow()
     buildLinksAndNavigation(client);
     buildHiddenControls(client);
     buildMenus();
+    orderTabStops();
     setFixedSize(sizeHint());
 }
 
@@ -450,6 +452,21 @@ void Form1::buildMenus()
     ui.mnuHelp->addSeparator();
     ui.mnuFeatures = addItem(ui.mnuHelp, "mnuFeatures", "Vialdex Features");
     ui.mnuAbout = addItem(ui.mnuHelp, "mnuAbout", "&About Vialdex");
+}
+
+// Tab follows the window as it reads, top to bottom and left to right: the
+// search row, the record boxes in column order, the picture choice, the
+// links and the navigation buttons.
+void Form1::orderTabStops()
+{
+    std::vector<QWidget *> chain(m_searchOptions.begin(), m_searchOptions.end());
+    chain.insert(chain.end(), {ui.searchbtn, ui.searchtxt});
+    const BoundBoxes bound = boundBoxes();
+    for (std::size_t i = 0; i < kRecordFieldCount; ++i) // Image, Link1 and Link2 come last, unseen
+        chain.push_back(bound[i].box);
+    chain.insert(chain.end(), {ui.browsebtn, ui.Text1, ui.Text2, ui.previousbtn, ui.nextbtn, ui.firstbtn, ui.lastbtn});
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 BoundBoxes Form1::boundBoxes() const

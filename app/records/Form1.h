@@ -159,6 +159,7 @@ private:
     void buildLinksAndNavigation(QWidget *client);
     void buildHiddenControls(QWidget *client);
     void buildMenus();
+    void orderTabStops();
     BoundBoxes boundBoxes() const;
 
     QString m_programFolder;

@@ -567,6 +567,15 @@ void RecordSet::AddNew()
     notifyReposition();
 }
 
+void RecordSet::CancelUpdate()
+{
+    requireOpen();
+    const bool wasEditing = m_mode == EditMode::Editing;
+    dropPendingChange(); // shows the current record again after an add
+    if (wasEditing)
+        notifyReposition();
+}
+
 const ChemicalRecord *RecordSet::currentRecord() const
 {
     if (!m_db)

@@ -100,6 +100,9 @@ public:
     void Edit();
     void AddNew();
     void Update();
+    // Gives up the open add or edit without storing anything; the current
+    // record shows again as stored.
+    void CancelUpdate();
     void Delete();
     // Removes every record of the table in one transaction.
     void DeleteAll();

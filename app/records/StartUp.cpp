@@ -12,6 +12,7 @@
 
 #include "ChameleonButton.h"
 #include "Platform.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,22 +21,24 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include <algorithm>
-
 namespace vialdex {
 
 namespace {
 
 const QString kCaptionWithoutBackupFolder = QStringLiteral("Vialdex - (Database Backup Folder Not Defined)");
 
-// Centred in the screen's work area; a window taller or wider than the work
-// area keeps its title bar on the screen.
-void centreOnScreen(Form1 &form)
+// The window is centred on the whole screen, not on its work area.
+QRect screenArea(const Form1 &form)
 {
-    const QRect area = form.screen()->availableGeometry();
-    const QSize size = form.frameGeometry().size();
-    form.move(area.x() + std::max(0, (area.width() - size.width()) / 2),
-              area.y() + std::max(0, (area.height() - size.height()) / 2));
+    return form.screen()->geometry();
+}
+
+// On screen before anything at start-up asks the user, so that a message
+// box stands over the window it belongs to.
+void showWindow(Form1 &form)
+{
+    centreAgainWhenFramed(form, [&form] { return screenArea(form); });
+    form.show();
 }
 
 void showUnsortedOrderLabel(Form1 &form)
@@ -95,6 +98,7 @@ void readBackupFolderSetting(Form1 &form)
 void startUp(Form1 &form)
 {
     runLoadSequence(form);
+    showWindow(form);
     openDatabaseAtStart(form);
     runActivationSequence(form);
 }
@@ -102,7 +106,8 @@ void startUp(Form1 &form)
 // None of these steps can fail.
 void runLoadSequence(Form1 &form)
 {
-    centreOnScreen(form);
+    form.winId(); // the native window first: its frame is then as large as the platform knows it
+    centreFrameOn(form, screenArea(form));
     showUnsortedOrderLabel(form);
     form.ui.Text3->setText(QStringLiteral("/"));
     form.Data1().setDatabaseName(databaseFilePath(form.programFolder()));

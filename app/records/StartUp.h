@@ -5,7 +5,9 @@ namespace vialdex {
 class Form1;
 
 // What brings the main window into its working state: the load sequence,
-// the opening of the database, and the activation sequence once.
+// the window shown (centred again once the window manager has framed it),
+// the opening of the database, and the activation sequence once. Every
+// message of the start-up stands over the window.
 void startUp(Form1 &form);
 
 // Runs once per start: centres the window, shows the Un-Sorted order label,

@@ -2,10 +2,12 @@
 
 #include <QColor>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPalette>
 #include <QTextCursor>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace vialdex {
@@ -76,6 +78,33 @@ TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    // The strip below the last whole line, outside the viewport.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+}
+
+void TextBox::resizeEvent(QResizeEvent *e)
+{
+    QPlainTextEdit::resizeEvent(e);
+    showWholeLinesOnly();
+}
+
+void TextBox::changeEvent(QEvent *e)
+{
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        showWholeLinesOnly();
+}
+
+// The viewport ends below the last line that fits whole (at least one).
+// Lines follow one another at their height rounded up to whole pixels.
+void TextBox::showWholeLinesOnly()
+{
+    const int area = contentsRect().height();
+    const int margin = static_cast<int>(std::ceil(document()->documentMargin()));
+    const int line = static_cast<int>(std::ceil(QFontMetricsF(document()->defaultFont()).lineSpacing()));
+    const int lines = std::max(1, (area - margin) / line);
+    setViewportMargins(0, 0, 0, std::max(0, area - margin - lines * line));
 }
 
 qsizetype TextBox::textLength() const

@@ -36,6 +36,9 @@ private:
 };
 
 // A box of several lines, with a vertical scroll bar unless told otherwise.
+// It shows whole lines only, from the top: a box one line high never shows a
+// sliver of a wrapped second line; the strip below the last whole line is
+// left empty in the box's background.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -49,9 +52,12 @@ protected:
     // Keys and input methods reach the box, mouse paste and drops its viewport.
     bool event(QEvent *e) override;
     bool viewportEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     void cutTypedExcess(qsizetype lengthBefore);
+    void showWholeLinesOnly();
 
     int m_typedLimit = kNoTypedLimit;
 };

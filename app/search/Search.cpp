@@ -1,5 +1,7 @@
 #include "Search.h"
 
+#include "editing/SaveDelete.h"
+#include "editing/WindowModes.h"
 #include "records/Captions.h"
 #include "records/DisplayRefresh.h"
 #include "records/Form1.h"
@@ -34,6 +36,8 @@ void showLinkPlaceholders(Form1 &form)
 
 void searchRecords(Form1 &form)
 {
+    if (isNewDataMode(form) && !giveUpNewRecord(form))
+        return;
     if (checkRecordLimit(form)) {
         skipOnFailure([&] {
             form.Data1().recordset().FindFirst(form.selectedSearchColumn(), form.ui.searchtxt->text());
