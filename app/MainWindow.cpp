@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "editing/FillFromSmiles.h"
 #include "editing/ImageSelection.h"
 #include "editing/NewEdit.h"
 #include "editing/SaveDelete.h"
@@ -10,6 +11,7 @@
 #include "navigation/Navigation.h"
 #include "records/DisplayRefresh.h"
 #include "records/Form1.h"
+#include "records/SmilesDisplay.h"
 #include "records/StartUp.h"
 #include "records/TextBoxes.h"
 #include "search/Search.h"
@@ -46,6 +48,7 @@ const CommandRow kCommands[] = {
     {&C::mnuUpdate, nullptr, updateRecord},
     {&C::mnuDelete, nullptr, deleteRecord},
     {nullptr, &C::browsebtn, selectStructureImage},
+    {&C::mnuFillFromSmiles, nullptr, fillFromSmiles},
     // Search and sort
     {nullptr, &C::searchbtn, searchRecords},
     {&C::mnuSortAZ, nullptr, sortAtoZ},
@@ -98,6 +101,7 @@ std::unique_ptr<Form1> openMainWindow(const QString &programFolder, Platform &pl
     auto form = std::make_unique<Form1>(programFolder, platform);
     Form1 &window = *form;
     connectCommands(window);
+    installSmilesDisplay(window);
     window.ui.searchtxt->installEventFilter(new SearchOnEnter(window, window.ui.searchtxt));
     QObject::connect(&window, &Form1::pictureHovered, &window, [&window] { showImagePathTooltip(window); });
     QObject::connect(&window, &Form1::reactivated, &window, [&window] { runActivationSequence(window); });
