@@ -12,8 +12,6 @@ namespace vialdex::chemistry {
 
 namespace {
 
-using Clock = BoundedWork::Clock;
-
 constexpr qsizetype kSlowDrawingsKept = 1000;
 
 QString pictureKey(const QString &code, QSize size, Caption caption)
@@ -66,22 +64,24 @@ SmilesChemistry::SmilesChemistry(Settings settings)
 
 SmilesResult SmilesChemistry::read(const QString &smiles)
 {
-    return reading(smiles.trimmed(), Clock::now() + m_settings.timeAllowed);
+    return reading(smiles.trimmed()).result;
 }
 
-SmilesResult SmilesChemistry::reading(const QString &code, Clock::time_point deadline)
+SmilesChemistry::Reading SmilesChemistry::reading(const QString &code)
 {
-    if (const SmilesResult *known = m_readings.object(code))
+    if (const Reading *known = m_readings.object(code))
         return *known;
-    const std::optional<SmilesResult> result = readNow(code, deadline);
+    const Clock::time_point start = Clock::now();
+    const std::optional<SmilesResult> result = readNow(code);
     if (!result)
-        return tooSlow(); // the threads are held by earlier codes: not this code's fault, not kept
-    m_readings.insert(code, new SmilesResult(*result));
-    return *result;
+        return {tooSlow(), m_settings.timeAllowed}; // the threads are held by earlier codes: not kept
+    const Reading fresh{*result, Clock::now() - start};
+    m_readings.insert(code, new Reading(fresh));
+    return fresh;
 }
 
 // The outcome of reading the code, or nothing when it could not be tried.
-std::optional<SmilesResult> SmilesChemistry::readNow(const QString &code, Clock::time_point deadline)
+std::optional<SmilesResult> SmilesChemistry::readNow(const QString &code)
 {
     if (code.isEmpty())
         return notRead(SmilesReading::Empty, QStringLiteral("There is no SMILES code."));
@@ -89,6 +89,7 @@ std::optional<SmilesResult> SmilesChemistry::readNow(const QString &code, Clock:
         return notRead(SmilesReading::TooLarge, *why);
     if (m_work.busy())
         return std::nullopt;
+    const Clock::time_point deadline = Clock::now() + m_settings.timeAllowed;
     const auto facts = m_work.run<std::optional<SmilesFacts>>([code] { return factsOf(code); }, deadline);
     if (!facts)
         return tooSlow();
@@ -100,30 +101,38 @@ std::optional<SmilesResult> SmilesChemistry::readNow(const QString &code, Clock:
 QImage SmilesChemistry::picture(const QString &smiles, QSize size, Caption caption)
 {
     const QString code = smiles.trimmed();
+    if (caption == Caption::None)
+        return drawing(code, size);
     const QString key = pictureKey(code, size, caption);
     if (const QImage *known = m_pictures.object(key))
         return *known;
-    const QImage plain = drawing(code, size, Clock::now() + m_settings.timeAllowed);
+    const QImage plain = drawing(code, size);
     if (plain.isNull())
         return {};
-    const QImage picture = caption == Caption::None ? plain : withCaption(plain, kDrawnCaption);
-    m_pictures.insert(key, new QImage(picture), kilobytes(picture));
-    return picture;
+    const QImage captioned = withCaption(plain, kDrawnCaption);
+    m_pictures.insert(key, new QImage(captioned), kilobytes(captioned));
+    return captioned;
 }
 
-QImage SmilesChemistry::drawing(const QString &code, QSize size, Clock::time_point deadline)
+QImage SmilesChemistry::drawing(const QString &code, QSize size)
 {
     if (const QImage *known = m_pictures.object(pictureKey(code, size, Caption::None)))
         return *known;
-    if (size.isEmpty() || reading(code, deadline).reading != SmilesReading::Read || m_slowDrawings.contains(code))
+    const Reading read = reading(code);
+    if (size.isEmpty() || read.result.reading != SmilesReading::Read || m_slowDrawings.contains(code))
         return {};
-    if (m_work.busy() || Clock::now() >= deadline)
-        return {}; // no time left to try: not the drawing's fault, not kept
-    const std::optional<QImage> drawn = m_work.run<QImage>([code, size] { return drawnStructure(code, size); }, deadline);
+    if (m_work.busy())
+        return {}; // the threads are held by earlier codes: not this code's fault, not kept
+    const Clock::duration left = m_settings.timeAllowed - read.took;
+    const std::optional<QImage> drawn =
+        left > Clock::duration::zero()
+            ? m_work.run<QImage>([code, size] { return drawnStructure(code, size); }, Clock::now() + left)
+            : std::nullopt;
     if (!drawn) {
         m_slowDrawings.insert(code, new bool(true));
         return {};
     }
+    m_pictures.insert(pictureKey(code, size, Caption::None), new QImage(*drawn), kilobytes(*drawn));
     return *drawn;
 }
 

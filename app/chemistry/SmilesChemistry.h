@@ -39,13 +39,14 @@ enum class Caption { None, DrawnFromSmiles };
 // The caption of a structure drawn for the picture box.
 inline const QString kDrawnCaption = QStringLiteral("Drawn from the SMILES");
 
-// The chemistry the program does on SMILES codes, with time bounded: every
-// call returns within the time allowed (200 ms), whatever the code. A code
-// beyond the limits is refused before RDKit sees it; any other runs on a
-// thread of its own (BoundedWork), and what has not finished in time is
-// given up. What was read and drawn is kept, the outcome of a code that was
-// given up too, so that showing the same record again costs next to
-// nothing and a hostile code costs its time once.
+// The chemistry the program does on SMILES codes, with time bounded: a code
+// gets at most the time allowed (200 ms) for reading it and drawing it at
+// one size together, however often and in whatever order it is asked for. A code beyond the
+// limits is refused before RDKit sees it; any other runs on a thread of its
+// own (BoundedWork), and what has not finished in time is given up. What
+// was read and drawn is kept, the outcome of a code that was given up too,
+// so that showing the same record again costs next to nothing and a hostile
+// code costs its time once.
 //
 // Leading and trailing blanks of a code are not part of it. Used from one
 // thread (the window's); widget-free.
@@ -54,7 +55,7 @@ public:
     struct Settings {
         SmilesLimits limits;
         std::chrono::milliseconds timeAllowed{200};
-        qsizetype pictureCacheKilobytes = 48 * 1024; // about 140 pictures of the box's size
+        qsizetype pictureCacheKilobytes = 48 * 1024; // about 70 records' pictures at the box's size
         qsizetype readingCacheCount = 20000;
     };
 
@@ -66,8 +67,8 @@ public:
 
     // The structure drawn to fill size (see Molecule::drawing), with the
     // caption in its lower right corner when asked for. A null image when the
-    // code is not Read, or reading and drawing together did not finish within
-    // the time allowed.
+    // code is not Read, or its drawing did not finish within what its reading
+    // left of the time allowed.
     QImage picture(const QString &smiles, QSize size, Caption caption);
 
     // How many works that overran their time still run on (they end by
@@ -75,13 +76,20 @@ public:
     std::size_t overrunning() { return m_work.overrunning(); }
 
 private:
-    SmilesResult reading(const QString &code, BoundedWork::Clock::time_point deadline);
-    std::optional<SmilesResult> readNow(const QString &code, BoundedWork::Clock::time_point deadline);
-    QImage drawing(const QString &code, QSize size, BoundedWork::Clock::time_point deadline);
+    using Clock = BoundedWork::Clock;
+    // What reading a code gave, and how long it took.
+    struct Reading {
+        SmilesResult result;
+        Clock::duration took{};
+    };
+
+    Reading reading(const QString &code);
+    std::optional<SmilesResult> readNow(const QString &code);
+    QImage drawing(const QString &code, QSize size);
 
     Settings m_settings;
     BoundedWork m_work;
-    QCache<QString, SmilesResult> m_readings;
+    QCache<QString, Reading> m_readings;
     QCache<QString, QImage> m_pictures;
     QCache<QString, bool> m_slowDrawings; // codes whose drawing was given up
 };
