@@ -14,7 +14,7 @@ namespace {
 
 // The longest a bond is drawn, in pixels: water or a metal alone is drawn at
 // the scale of a small organic molecule, not blown up to fill the box.
-constexpr double kLongestBond = 36.0;
+constexpr double kLongestBond = 44.0;
 
 } // namespace
 

@@ -32,6 +32,9 @@ bool writeAsNewFile(const QDir &folder, const QString &path, const QByteArray &b
         cannotSave(QStringLiteral("%1 cannot be written: %2").arg(folder.path(), pending.errorString()));
     if (pending.write(bytes) != bytes.size() || !pending.flush())
         cannotSave(QStringLiteral("%1 cannot be written: %2").arg(pending.fileName(), pending.errorString()));
+    // A temporary file is the owner's alone; a picture is read like any other.
+    pending.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                           | QFile::ReadGroup | QFile::ReadOther);
     pending.close();
     if (pending.rename(path)) { // QFile::rename never replaces a file
         pending.setAutoRemove(false);

@@ -440,6 +440,7 @@ private slots:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), first);
         QVERIFY(!fromGif(first).isNull());
+        QVERIFY(saved.permissions().testFlag(QFile::ReadOther)); // not left private as a temporary file is
     }
 
     void savingWhereNoFolderCanBeMade()
