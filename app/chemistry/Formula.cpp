@@ -10,6 +10,9 @@ namespace vialdex::chemistry {
 
 namespace {
 
+constexpr qint64 kMostAtoms = 1000000000;
+constexpr int kDeepestGroup = 16;
+
 // A recursive reader over the formula with blanks removed and subscript
 // digits made plain.
 class FormulaReader {
@@ -55,9 +58,21 @@ private:
         return count;
     }
 
+    // Adds n atoms of an element; false when the count grows beyond any
+    // real formula (which also keeps the sums from overflowing).
+    static bool add(std::map<QString, int> &atoms, const QString &symbol, qint64 n)
+    {
+        const qint64 total = atoms[symbol] + n;
+        if (n > kMostAtoms || total > kMostAtoms)
+            return false;
+        atoms[symbol] = static_cast<int>(total);
+        return true;
+    }
+
     // Element symbols and groups, each count multiplied by multiplier; at
-    // least one of them.
-    bool readPart(std::map<QString, int> &atoms, int multiplier)
+    // least one of them. Groups nest at most kDeepestGroup deep: a formula
+    // stored by other means may be any text.
+    bool readPart(std::map<QString, int> &atoms, int multiplier, int depth = 0)
     {
         bool any = false;
         for (;;) {
@@ -67,17 +82,21 @@ private:
                 ++m_at;
                 if (peek().isLower() && peek().unicode() < 128)
                     symbol += m_text[m_at++];
-                atoms[symbol] += readCount(1) * multiplier;
-            } else if (c == QLatin1Char('(') || c == QLatin1Char('[')) {
+                if (!add(atoms, symbol, qint64(readCount(1)) * multiplier))
+                    return false;
+            } else if ((c == QLatin1Char('(') || c == QLatin1Char('[')) && depth < kDeepestGroup) {
                 const QChar close = c == QLatin1Char('(') ? QLatin1Char(')') : QLatin1Char(']');
                 ++m_at;
                 std::map<QString, int> group;
-                if (!readPart(group, 1) || peek() != close)
+                if (!readPart(group, 1, depth + 1) || peek() != close)
                     return false;
                 ++m_at;
                 const int count = readCount(1);
-                for (const auto &[symbol, n] : group)
-                    atoms[symbol] += n * count * multiplier;
+                for (const auto &[symbol, n] : group) {
+                    const qint64 inGroups = qint64(n) * count;
+                    if (inGroups > kMostAtoms || !add(atoms, symbol, inGroups * multiplier))
+                        return false;
+                }
             } else {
                 return any;
             }

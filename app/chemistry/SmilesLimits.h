@@ -11,7 +11,7 @@ namespace vialdex::chemistry {
 // faster than linearly with the atoms (a chain of 1000 carbons takes seconds
 // to parse and lay out), and it cannot be interrupted, so what is plainly too
 // large is refused before it starts. The limits are far above any reagent:
-// vancomycin has 101 atoms and 9 rings, a cyclodextrin 147 atoms.
+// vancomycin has 101 atoms and 9 rings, beta-cyclodextrin 77 atoms.
 struct SmilesLimits {
     int maxLength = 1000;     // characters, the whole code
     int maxAtoms = 250;       // atoms written in the code (hydrogens in brackets not counted)

@@ -286,6 +286,10 @@ private slots:
         QTest::newRow("open group") << "Ca(OH2" << "";
         QTest::newRow("trailing text") << "C6H6 liquid" << "";
         QTest::newRow("dot with nothing after") << "CuSO4." << "";
+        QTest::newRow("groups nested 16 deep") << QString(16, QLatin1Char('(')) + "H" + QString(16, QLatin1Char(')')) << "H";
+        QTest::newRow("groups nested 100,000 deep") << QString(100000, QLatin1Char('(')) + "H" + QString(100000, QLatin1Char(')')) << "";
+        QTest::newRow("counts beyond any formula") << "((H9999999)9999999)9999999" << "";
+        QTest::newRow("sum beyond any formula") << "H999999H999999" + QStringLiteral("H999999").repeated(2000) << "";
     }
 
     void readFormula()
