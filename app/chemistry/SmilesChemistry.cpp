@@ -101,23 +101,21 @@ std::optional<SmilesResult> SmilesChemistry::readNow(const QString &code)
 QImage SmilesChemistry::picture(const QString &smiles, QSize size, Caption caption)
 {
     const QString code = smiles.trimmed();
-    if (caption == Caption::None)
-        return drawing(code, size);
     const QString key = pictureKey(code, size, caption);
     if (const QImage *known = m_pictures.object(key))
         return *known;
     const QImage plain = drawing(code, size);
     if (plain.isNull())
         return {};
-    const QImage captioned = withCaption(plain, kDrawnCaption);
-    m_pictures.insert(key, new QImage(captioned), kilobytes(captioned));
-    return captioned;
+    const QImage picture = caption == Caption::None ? plain : withCaption(plain, kDrawnCaption);
+    m_pictures.insert(key, new QImage(picture), kilobytes(picture));
+    return picture;
 }
 
+// The structure drawn anew, within what reading the code left of the time
+// allowed; a code whose drawing is given up is not drawn again.
 QImage SmilesChemistry::drawing(const QString &code, QSize size)
 {
-    if (const QImage *known = m_pictures.object(pictureKey(code, size, Caption::None)))
-        return *known;
     const Reading read = reading(code);
     if (size.isEmpty() || read.result.reading != SmilesReading::Read || m_slowDrawings.contains(code))
         return {};
@@ -132,7 +130,6 @@ QImage SmilesChemistry::drawing(const QString &code, QSize size)
         m_slowDrawings.insert(code, new bool(true));
         return {};
     }
-    m_pictures.insert(pictureKey(code, size, Caption::None), new QImage(*drawn), kilobytes(*drawn));
     return *drawn;
 }
 

@@ -40,8 +40,8 @@ enum class Caption { None, DrawnFromSmiles };
 inline const QString kDrawnCaption = QStringLiteral("Drawn from the SMILES");
 
 // The chemistry the program does on SMILES codes, with time bounded: a code
-// gets at most the time allowed (200 ms) for reading it and drawing it at
-// one size together, however often and in whatever order it is asked for. A code beyond the
+// gets at most the time allowed (200 ms) for reading it and drawing it once
+// together, however often and in whatever order it is asked for. A code beyond the
 // limits is refused before RDKit sees it; any other runs on a thread of its
 // own (BoundedWork), and what has not finished in time is given up. What
 // was read and drawn is kept, the outcome of a code that was given up too,
@@ -55,7 +55,7 @@ public:
     struct Settings {
         SmilesLimits limits;
         std::chrono::milliseconds timeAllowed{200};
-        qsizetype pictureCacheKilobytes = 48 * 1024; // about 70 records' pictures at the box's size
+        qsizetype pictureCacheKilobytes = 48 * 1024; // about 140 pictures of the box's size
         qsizetype readingCacheCount = 20000;
     };
 

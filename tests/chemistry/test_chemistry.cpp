@@ -74,6 +74,19 @@ private slots:
         }
     }
 
+    // The pictures of every sample chemical are kept at once: showing a
+    // record again gives the very picture drawn before, not a new drawing.
+    void whatWasDrawnIsKept()
+    {
+        SmilesChemistry chemistry;
+        const std::vector<ChemicalRecord> records = readRecordsTsv(QStringLiteral(VIALDEX_SAMPLE_TSV));
+        std::vector<qint64> drawn;
+        for (const ChemicalRecord &r : records)
+            drawn.push_back(chemistry.picture(r[Column::SMILES], kBoxSize, Caption::DrawnFromSmiles).cacheKey());
+        for (std::size_t i = 0; i < records.size(); ++i)
+            QCOMPARE(chemistry.picture(records[i][Column::SMILES], kBoxSize, Caption::DrawnFromSmiles).cacheKey(), drawn[i]);
+    }
+
     void formulaAndWeight_data()
     {
         QTest::addColumn<QString>("smiles");
