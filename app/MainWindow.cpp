@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "editing/FillFromSmiles.h"
 #include "editing/ImageSelection.h"
 #include "editing/NewEdit.h"
 #include "editing/SaveDelete.h"
@@ -13,6 +14,7 @@
 #include "navigation/Navigation.h"
 #include "records/DisplayRefresh.h"
 #include "records/Form1.h"
+#include "records/SmilesDisplay.h"
 #include "records/StartUp.h"
 #include "search/Search.h"
 #include "search/SortOrder.h"
@@ -51,6 +53,7 @@ const CommandRow kCommands[] = {
     {&C::mnuUpdate, nullptr, updateRecord},
     {&C::mnuDelete, nullptr, deleteRecord},
     {nullptr, &C::browsebtn, selectStructureImage},
+    {&C::mnuFillFromSmiles, nullptr, fillFromSmiles},
     // Search and sort
     {nullptr, &C::searchbtn, searchRecords},
     {&C::mnuSortAZ, nullptr, sortAtoZ},
@@ -124,6 +127,7 @@ std::unique_ptr<Form1> openMainWindow(const QString &programFolder, Platform &pl
     connectCommands(window);
     new KeyDispatch(window, kKeys);
     installInputFilters(window);
+    installSmilesDisplay(window);
     QObject::connect(&window, &Form1::pictureHovered, &window, [&window] { showImagePathTooltip(window); });
     QObject::connect(&window, &Form1::reactivated, &window, [&window] { runActivationSequence(window); });
     startUp(window);

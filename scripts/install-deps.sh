@@ -13,6 +13,7 @@ packages=(
   libspreadsheet-writeexcel-perl python3-xlsxwriter
   fonts-liberation
   python3-rdkit python3-pil
+  librdkit-dev libboost-dev libcairo2-dev libgif-dev
   xvfb xauth xdotool openbox x11-utils
 )
 

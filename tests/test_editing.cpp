@@ -172,7 +172,7 @@ const QStringList kWaysOut = {
     "mnuNew", "mnuEdit", "mnuDelete", "mnuLink1", "mnuLink2", "mnuGoogle", "mnuExport", "mnuExportSingle",
     "mnuExportDatabase", "mnuBackup", "mnuClearDB", "mnuPrint", "mnuExit", "mnuSortAZ", "mnuSortZA",
     "mnuOptions", "mnuHomePage", "mnuVersion", "mnuCheckUpdate", "mnuFeatures", "mnuAbout"};
-const QStringList kEditingCommands = {"browsebtn", "mnuUpdate", "Text1", "Text2"};
+const QStringList kEditingCommands = {"browsebtn", "mnuUpdate", "mnuFillFromSmiles", "Text1", "Text2"};
 
 } // namespace
 

@@ -308,7 +308,7 @@ private slots:
         QTest::newRow("View") << "mnuView" << "&View"
                               << QStringList{"mnuNext", "mnuPrevious", "mnuFirst", "mnuLast", "-", "mnuLink1", "mnuLink2", "mnuGoogle"};
         QTest::newRow("Record") << "mnuRecord" << "&Record"
-                                << QStringList{"mnuNew", "-", "mnuEdit", "-", "mnuUpdate", "-", "mnuDelete"};
+                                << QStringList{"mnuNew", "-", "mnuEdit", "-", "mnuUpdate", "-", "mnuDelete", "-", "mnuFillFromSmiles"};
         QTest::newRow("Tools") << "mnuTools" << "&Tools" << QStringList{"mnuSortAZ", "mnuSortZA", "-", "mnuOptions"};
         QTest::newRow("Help") << "mnuHelp" << "&Help"
                               << QStringList{"mnuHomePage", "-", "mnuVersion", "mnuCheckUpdate", "-", "mnuFeatures", "mnuAbout"};

@@ -50,6 +50,7 @@ const AvailabilityRow kAvailability[] = {
     {&C::mnuEdit,              E,      D,    D},
     {&C::mnuDelete,            E,      D,    D},
     {&C::mnuUpdate,            D,      E,    E},
+    {&C::mnuFillFromSmiles,    D,      E,    E},
     {&C::mnuLink1,             E,      D,    D},
     {&C::mnuLink2,             E,      D,    D},
     {&C::mnuGoogle,            E,      D,    D},

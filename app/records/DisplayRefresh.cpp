@@ -3,6 +3,7 @@
 #include "Captions.h"
 #include "Form1.h"
 #include "SkipOnFailure.h"
+#include "SmilesDisplay.h"
 #include "TextBoxes.h"
 
 #include <QAction>
@@ -76,7 +77,12 @@ void reRootImagePath(Form1 &form)
 void loadStructurePicture(Form1 &form)
 {
     form.ui.chemstrimagebox->clear();
-    skipOnFailure([&form] { form.ui.chemstrimagebox->setPixmap(readPicture(form.ui.Text5->text())); });
+    bool loaded = false;
+    skipOnFailure([&form, &loaded] {
+        form.ui.chemstrimagebox->setPixmap(readPicture(form.ui.Text5->text()));
+        loaded = true;
+    });
+    showWhatSmilesGives(form, loaded);
 }
 
 void refreshStructurePicture(Form1 &form)
@@ -96,6 +102,7 @@ void clearEmptyPicture(Form1 &form)
         return;
     form.ui.Text5->clear();
     form.ui.chemstrimagebox->clear();
+    showWhatSmilesGives(form, false);
 }
 
 void showImagePathTooltip(Form1 &form)

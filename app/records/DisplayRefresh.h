@@ -28,9 +28,11 @@ void refreshStructurePicture(Form1 &form);
 // settles it).
 void reRootImagePath(Form1 &form);
 // Second half: the picture file named by Text5 into chemstrimagebox. A file
-// that cannot be read as a picture leaves the box empty.
+// that cannot be read as a picture leaves the box empty, unless the
+// structure can be drawn from the SMILES (SmilesDisplay.h).
 void loadStructurePicture(Form1 &form);
-// For a record without an Image value: Text5 emptied, no picture shown.
+// For a record without an Image value: Text5 emptied, no picture shown but
+// the structure drawn from the SMILES (SmilesDisplay.h).
 void clearEmptyPicture(Form1 &form);
 
 // record2label from the record set's position, for the commands that refresh

@@ -437,6 +437,9 @@ void Form1::buildMenus()
     ui.mnuUpdate = addItem(ui.mnuRecord, "mnuUpdate", "&Update        Ctrl + U");
     ui.mnuRecord->addSeparator();
     ui.mnuDelete = addItem(ui.mnuRecord, "mnuDelete", "&Delete          Ctrl + D");
+    ui.mnuRecord->addSeparator();
+    ui.mnuFillFromSmiles = addItem(ui.mnuRecord, "mnuFillFromSmiles", "&Fill from SMILES");
+    ui.mnuFillFromSmiles->setEnabled(false); // a command of the editing modes; the window starts in Normal
 
     ui.mnuTools = addMenu(bar, "mnuTools", "&Tools");
     ui.mnuSortAZ = addItem(ui.mnuTools, "mnuSortAZ", "&Sort A-Z        Ctrl + A");

@@ -80,6 +80,7 @@ public:
         QAction *mnuNext, *mnuPrevious, *mnuFirst, *mnuLast, *mnuLink1, *mnuLink2, *mnuGoogle;
         QMenu *mnuRecord;
         QAction *mnuNew, *mnuEdit, *mnuUpdate, *mnuDelete;
+        QAction *mnuFillFromSmiles;
         QMenu *mnuTools;
         QAction *mnuSortAZ, *mnuSortZA, *mnuOptions;
         QMenu *mnuHelp;

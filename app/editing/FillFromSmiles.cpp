@@ -1,0 +1,61 @@
+#include "FillFromSmiles.h"
+
+#include "records/DisplayRefresh.h"
+#include "records/FailureMessage.h"
+#include "records/Form1.h"
+#include "records/SmilesDisplay.h"
+#include "records/TextBoxes.h"
+
+#include "chemistry/Formula.h"
+#include "chemistry/GifEncoder.h"
+#include "chemistry/SmilesChemistry.h"
+#include "chemistry/StructureFiles.h"
+
+#include "Platform.h"
+
+#include <QLabel>
+
+#include <stdexcept>
+
+namespace vialdex {
+
+namespace {
+
+using namespace chemistry;
+
+const QString kNotFilled = QStringLiteral("The record was not filled from its SMILES code.");
+const QString kNoPicture = QStringLiteral("The formula and weight were filled in, but the structure picture was not saved.");
+
+// Draws the structure at the size the picture box shows it and saves it;
+// returns the Image value of the saved file.
+QString saveDrawnStructure(Form1 &form, SmilesChemistry &chemistry, const QString &smiles)
+{
+    const QImage picture = chemistry.picture(smiles, form.ui.chemstrimagebox->contentsRect().size(), Caption::None);
+    if (picture.isNull())
+        throw std::runtime_error("Drawing the structure took too long.");
+    return saveStructurePicture(form.programFolder(), form.ui.nametxt->toPlainText(), encodeGif(picture));
+}
+
+} // namespace
+
+void fillFromSmiles(Form1 &form)
+{
+    SmilesChemistry &chemistry = smilesChemistry(form);
+    const QString smiles = form.ui.smilestxt->toPlainText();
+    const SmilesResult result = chemistry.read(smiles);
+    if (result.reading != SmilesReading::Read) {
+        form.platform().showMessage(&form, failureMessage(kNotFilled, result.problem));
+        return;
+    }
+    form.ui.mfortxt->setText(result.facts.formula);
+    form.ui.mwttxt->setText(weightText(result.facts.weight));
+    try {
+        form.ui.Text8->setText(saveDrawnStructure(form, chemistry, smiles));
+    } catch (const std::exception &e) {
+        form.platform().showMessage(&form, failureMessage(kNoPicture, QString::fromStdString(e.what())));
+        return;
+    }
+    refreshStructurePicture(form);
+}
+
+} // namespace vialdex
