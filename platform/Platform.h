@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -34,6 +35,20 @@ struct FileDialogRequest {
     QString fileName;
 };
 
+// A window that shows how far a long piece of work has come, so that the user
+// sees that the program is busy. It closes when it is destroyed.
+struct ProgressRequest {
+    QString text;
+    QString caption;
+};
+
+class ProgressWindow {
+public:
+    virtual ~ProgressWindow() = default;
+    // How much of the work is done, 0 to 100.
+    virtual void setPercent(int percent) = 0;
+};
+
 // Everything the program asks of the desktop: message boxes, dialogs,
 // opening addresses and files, starting programs. No other code shows a
 // dialog or starts anything, so tests answer all of it with a script.
@@ -41,7 +56,13 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
+    // The text is shown as plain text: it may name files or values that
+    // hold markup.
     virtual MessageResult showMessage(QWidget *parent, const MessageBoxRequest &request) = 0;
+    // Work that runs on the window's thread calls setPercent as it goes; the
+    // window may wait a moment before it appears, so that short work shows
+    // none.
+    virtual std::unique_ptr<ProgressWindow> showProgress(QWidget *parent, const ProgressRequest &request) = 0;
     // The chosen file, or nothing when the user cancelled.
     virtual std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) = 0;
     virtual std::optional<QString> saveFileName(QWidget *parent, const FileDialogRequest &request) = 0;

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QPushButton>
 
@@ -75,6 +76,27 @@ std::optional<QString> runFileDialog(QWidget *parent, const FileDialogRequest &r
     return dialog.selectedFiles().constFirst();
 }
 
+// A progress dialog without a Cancel button: the work it shows cannot be
+// stopped halfway. Being modal, it handles the window events at each step.
+class ProgressDialog : public ProgressWindow {
+public:
+    ProgressDialog(QWidget *parent, const ProgressRequest &request)
+        : m_dialog(request.text, QString(), 0, 100, parent)
+    {
+        m_dialog.setWindowTitle(request.caption);
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setMinimumDuration(kShownAfterMs);
+        m_dialog.setAutoClose(false);
+        m_dialog.setValue(0);
+    }
+
+    void setPercent(int percent) override { m_dialog.setValue(percent); }
+
+private:
+    static constexpr int kShownAfterMs = 500;
+    QProgressDialog m_dialog;
+};
+
 } // namespace
 
 QStringList qtFileFilters(const QString &filter)
@@ -96,6 +118,7 @@ MessageResult QtPlatform::showMessage(QWidget *parent, const MessageBoxRequest &
     QMessageBox box(qtIcon(request.icon),
                     request.caption.isEmpty() ? m_programTitle : request.caption,
                     request.text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     const auto buttons = qtButtons(request.buttons);
     std::vector<std::pair<QAbstractButton *, MessageResult>> added;
     for (const auto &[standard, result] : buttons)
@@ -108,6 +131,11 @@ MessageResult QtPlatform::showMessage(QWidget *parent, const MessageBoxRequest &
         if (box.clickedButton() == button)
             return result;
     return escapeResult(request.buttons);
+}
+
+std::unique_ptr<ProgressWindow> QtPlatform::showProgress(QWidget *parent, const ProgressRequest &request)
+{
+    return std::make_unique<ProgressDialog>(parent, request);
 }
 
 std::optional<QString> QtPlatform::openFileName(QWidget *parent, const FileDialogRequest &request)

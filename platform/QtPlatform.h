@@ -11,6 +11,7 @@ public:
     explicit QtPlatform(QString programTitle);
 
     MessageResult showMessage(QWidget *parent, const MessageBoxRequest &request) override;
+    std::unique_ptr<ProgressWindow> showProgress(QWidget *parent, const ProgressRequest &request) override;
     std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) override;
     std::optional<QString> saveFileName(QWidget *parent, const FileDialogRequest &request) override;
     bool showPrintDialog(QWidget *parent) override;

@@ -15,6 +15,15 @@ T takeFirst(std::deque<T> &queue, T fallback)
     return fallback;
 }
 
+class RecordedProgress : public ProgressWindow {
+public:
+    explicit RecordedProgress(std::vector<int> &percents) : m_percents(percents) {}
+    void setPercent(int percent) override { m_percents.push_back(percent); }
+
+private:
+    std::vector<int> &m_percents;
+};
+
 } // namespace
 
 MessageResult defaultResult(const MessageBoxRequest &request)
@@ -36,6 +45,12 @@ MessageResult ScriptedPlatform::showMessage(QWidget *, const MessageBoxRequest &
 {
     messages.push_back(request);
     return takeFirst(m_messageAnswers, defaultResult(request));
+}
+
+std::unique_ptr<ProgressWindow> ScriptedPlatform::showProgress(QWidget *, const ProgressRequest &request)
+{
+    progressWindows.push_back(request);
+    return std::make_unique<RecordedProgress>(progressPercents);
 }
 
 std::optional<QString> ScriptedPlatform::openFileName(QWidget *, const FileDialogRequest &request)
@@ -77,6 +92,8 @@ bool ScriptedPlatform::startProgram(const QString &path)
 void ScriptedPlatform::clear()
 {
     messages.clear();
+    progressWindows.clear();
+    progressPercents.clear();
     openDialogs.clear();
     saveDialogs.clear();
     printDialogs = 0;

@@ -15,6 +15,7 @@ namespace vialdex {
 class ScriptedPlatform : public Platform {
 public:
     MessageResult showMessage(QWidget *parent, const MessageBoxRequest &request) override;
+    std::unique_ptr<ProgressWindow> showProgress(QWidget *parent, const ProgressRequest &request) override;
     std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) override;
     std::optional<QString> saveFileName(QWidget *parent, const FileDialogRequest &request) override;
     bool showPrintDialog(QWidget *parent) override;
@@ -30,6 +31,8 @@ public:
 
     // What the program asked for.
     std::vector<MessageBoxRequest> messages;
+    std::vector<ProgressRequest> progressWindows;
+    std::vector<int> progressPercents; // every value shown, by any progress window
     std::vector<FileDialogRequest> openDialogs;
     std::vector<FileDialogRequest> saveDialogs;
     int printDialogs = 0;

@@ -1,10 +1,12 @@
 // The real platform layer: the message box it builds shows the text,
-// caption, buttons, icon and default button it was asked for, and the file
-// dialogs get the filters of the program's "description|pattern" lists.
+// caption, buttons, icon and default button it was asked for, as plain text;
+// the progress window shows its text and how far the work has come; and the
+// file dialogs get the filters of the program's "description|pattern" lists.
 #include "QtPlatform.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -15,6 +17,7 @@ namespace {
 
 struct SeenBox {
     QString text, title;
+    Qt::TextFormat format = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
@@ -27,6 +30,7 @@ void inspectAndPress(SeenBox &seen, QMessageBox::StandardButton press)
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
         seen.text = box->text();
+        seen.format = box->textFormat();
         seen.title = box->windowTitle();
         seen.icon = box->icon();
         for (QAbstractButton *button : box->buttons())
@@ -34,6 +38,14 @@ void inspectAndPress(SeenBox &seen, QMessageBox::StandardButton press)
         seen.defaultButton = box->standardButton(box->defaultButton());
         box->button(press)->click();
     });
+}
+
+QProgressDialog *progressDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QProgressDialog *>(widget))
+            return dialog;
+    return nullptr;
 }
 
 } // namespace
@@ -89,6 +101,34 @@ private slots:
         QCOMPARE(seen.title, expectedTitle);
         QCOMPARE(int(seen.icon), expectedIcon);
         QCOMPARE(int(seen.defaultButton), expectedDefault);
+    }
+
+    // A message may name a file or a value that holds markup; it shows as
+    // typed, and nothing it names is loaded.
+    void messageTextIsPlainText()
+    {
+        QtPlatform platform(QStringLiteral("VialdexVersion"));
+        const QString text = QStringLiteral("The database \"/tmp/<b>x</b><img src=\"/dev/zero\">\" cannot be used.");
+        SeenBox seen;
+        inspectAndPress(seen, QMessageBox::Ok);
+        platform.showMessage(nullptr, {text, QStringLiteral("Vialdex"), MessageButtons::Ok, MessageIcon::Critical});
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.format, Qt::PlainText);
+    }
+
+    void progressWindowShowsHowFarTheWorkHasCome()
+    {
+        QtPlatform platform(QStringLiteral("VialdexVersion"));
+        auto progress = platform.showProgress(nullptr, {QStringLiteral("Rebuilding..."), QStringLiteral("Vialdex")});
+        QProgressDialog *dialog = progressDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Vialdex"));
+        QCOMPARE(dialog->labelText(), QStringLiteral("Rebuilding..."));
+        QVERIFY(dialog->findChildren<QPushButton *>().isEmpty()); // no Cancel: the work cannot stop halfway
+        progress->setPercent(40);
+        QCOMPARE(dialog->value(), 40);
+        progress.reset();
+        QVERIFY(!progressDialog());
     }
 
     void fileFiltersBecomeQtFilters_data()
