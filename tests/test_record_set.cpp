@@ -1,6 +1,7 @@
 // The record store: opening, moves, finds, orders and changes of DATA1, on
 // real database files in a temporary folder.
 #include "support/Records.h"
+#include "support/SqliteShell.h"
 
 #include "DatabaseBuilder.h"
 #include "records/RecordSet.h"
@@ -17,15 +18,6 @@ using namespace vialdex::test;
 namespace {
 
 QString currentName(const RecordSet &set) { return set.value(Column::Name); }
-
-// Runs the sqlite3 shell on a file; returns its exit code and output.
-std::pair<int, QString> sqliteShell(const QString &file, const QString &sql)
-{
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {file, sql});
-    shell.waitForFinished(30000);
-    return {shell.exitCode(), QString::fromUtf8(shell.readAllStandardOutput() + shell.readAllStandardError())};
-}
 
 } // namespace
 

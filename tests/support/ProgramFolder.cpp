@@ -40,6 +40,12 @@ QStringList ProgramFolder::entries() const
     return QDir(path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray onePixelGif(QColor color)
 {
     QByteArray gif("GIF89a");

@@ -43,6 +43,9 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The bytes of a file; empty for a file that does not exist.
+QByteArray fileBytes(const QString &path);
+
 // A GIF89a file of one pixel of the colour, written by hand: Qt reads GIF
 // but does not write it.
 QByteArray onePixelGif(QColor color);
