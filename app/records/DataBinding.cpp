@@ -13,12 +13,14 @@ DataBinding::DataBinding(const BoundBoxes &boxes, QLabel *positionLabel)
 
 DataBinding::~DataBinding() = default;
 
-void DataBinding::open()
+void DataBinding::open(const OpenProgress &progress)
 {
     m_recordSet.reset(); // the file is held exclusively: let go of it before opening again
-    m_recordSet = std::make_unique<RecordSet>(m_databaseName, m_recordSource);
+    m_recordSet = std::make_unique<RecordSet>(m_databaseName, m_recordSource, progress);
     m_recordSet->setRepositionHandler([this] { showCurrentRecord(); });
     showCurrentRecord();
+    if (m_onDamage)
+        m_recordSet->setDamageHandler(m_onDamage); // told now when opening found it
 }
 
 void DataBinding::Refresh()
