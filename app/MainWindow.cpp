@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace vialdex {
 
@@ -91,6 +92,7 @@ std::unique_ptr<Form1> openMainWindow(const QString &programFolder, Platform &pl
     connectCommands(window);
     window.ui.searchtxt->installEventFilter(new SearchOnEnter(window, window.ui.searchtxt));
     QObject::connect(&window, &Form1::pictureHovered, &window, [&window] { showImagePathTooltip(window); });
+    showToolTipAsPlainText(window.ui.chemstrimagebox);
     QObject::connect(&window, &Form1::reactivated, &window, [&window] { runActivationSequence(window); });
     startUp(window);
     return form;
