@@ -165,6 +165,7 @@ int measure(qint64 size, const QString &file)
     measureFinds(file, size);
     measureChanges(file, size);
     measureWindow(file, size, [](const QString &what, double ms) { row(what, ms); });
+    measureLongValues([](const QString &what, double ms) { row(what, ms); });
     out << QStringLiteral("  peak resident memory %1 MB\n\n").arg(peakResidentMb(), 0, 'f', 1);
     return 0;
 }

@@ -27,7 +27,7 @@ void showNumberOfNewRecord(Form1 &form)
 void showFullLinks(Form1 &form)
 {
     for (auto [linkBox, link] : {std::pair{form.ui.Text1, form.ui.Link1txt}, std::pair{form.ui.Text2, form.ui.Link2txt}}) {
-        linkBox->setText(link->toPlainText());
+        linkBox->setText(boxText(link));
         linkBox->home(false);
     }
 }

@@ -48,8 +48,8 @@ void reportFailure(Form1 &form, const QString &what, const std::exception &e)
 // What the user typed into the link-host boxes becomes the record's links.
 void copyLinksIntoRecord(Form1 &form)
 {
-    form.ui.Link1txt->setPlainText(form.ui.Text1->text());
-    form.ui.Link2txt->setPlainText(form.ui.Text2->text());
+    setBoxText(form.ui.Link1txt, form.ui.Text1->text());
+    setBoxText(form.ui.Link2txt, form.ui.Text2->text());
 }
 
 // The record is given up; the first record is shown (moving the cursor

@@ -50,9 +50,8 @@ void DataBinding::refreshPositionLabel()
 }
 
 // Only the boxes whose text changed since the binding filled them are
-// written: a box may show a stored value in another form (a several-line box
-// turns CR LF into LF), and an untouched field must be stored back exactly
-// as it was.
+// written: an untouched field must be stored back exactly as it was, a NULL
+// as NULL and a number stored by another tool as that number.
 void DataBinding::writeBoxesToRecord()
 {
     RecordSet &records = recordset();

@@ -79,8 +79,8 @@ QString linkHost(const QString &link)
 
 void refreshLinkHosts(Form1 &form)
 {
-    refreshLinkHost(form.ui.Link1txt->toPlainText(), form.ui.Text1, form.ui.mnuLink1, kNoLink1);
-    refreshLinkHost(form.ui.Link2txt->toPlainText(), form.ui.Text2, form.ui.mnuLink2, kNoLink2);
+    refreshLinkHost(form.ui.Link1txt->text(), form.ui.Text1, form.ui.mnuLink1, kNoLink1);
+    refreshLinkHost(form.ui.Link2txt->text(), form.ui.Text2, form.ui.mnuLink2, kNoLink2);
 }
 
 QString reRootedImagePath(const QString &image, const QString &programFolder)
