@@ -92,6 +92,10 @@ void measureOpening(const QString &file)
             file, QStringLiteral("%1; SELECT * FROM DATA1 WHERE rowid = (%1 LIMIT 1)").arg(order.shellQuery));
         row(QStringLiteral("open and read the first record, %1").arg(order.label), ms, shell);
     }
+    // Another program's change makes the next open rebuild the search keys.
+    if (runInShell(file, QStringLiteral("UPDATE DATA1 SET Purity = Purity WHERE rowid = 1")))
+        row(QStringLiteral("open after another program changed a record (keys rebuilt)"),
+            medianMs(1, [&](int) { RecordSet(file).Close(); }));
 }
 
 void measureMoves(const QString &file, qint64 size)
