@@ -120,6 +120,13 @@ class TestHostileFiles : public WindowTest {
         QVERIFY2(code == 0, qPrintable(output));
     }
 
+    // Changes the file as the program would, stamp and all, so that the
+    // next open takes the key table as it finds it.
+    void changeAsTheProgram(const QString &sql)
+    {
+        runShell(QStringLiteral("BEGIN; %1 PRAGMA user_version = %2; COMMIT;").arg(sql).arg(qint32(changeCounter(path()) + 1)));
+    }
+
     // The one message of a start-up that refused the file, and the window
     // left empty.
     void verifyRefusedAtStart(Form1 &form, const QString &text)
@@ -224,6 +231,22 @@ private slots:
         closeWindow();
         open();
         QVERIFY(m_platform.progressWindows.empty());
+    }
+
+    // An index missing from a file as the program left it is made again,
+    // with a progress window, and the keys are kept.
+    void missingIndexIsMadeAgain()
+    {
+        m_folder->writeDatabase(chemicals());
+        const QString own = schemaSql(path(), QStringLiteral("DATA1_FIND_CAS_Name"));
+        changeAsTheProgram(QStringLiteral("DROP INDEX DATA1_FIND_CAS_Name;"));
+        Form1 &form = open();
+        QCOMPARE(m_platform.progressWindows.size(), std::size_t(1));
+        QCOMPARE(m_platform.progressPercents, std::vector<int>{100});
+        search(form, Column::CAS, QStringLiteral("7732-18-5"));
+        QCOMPARE(form.ui.nametxt->toPlainText(), QStringLiteral("WATER"));
+        closeWindow();
+        QCOMPARE(schemaSql(path(), QStringLiteral("DATA1_FIND_CAS_Name")), own);
     }
 
     // A trigger with the name of one of the program's own but other SQL
@@ -392,8 +415,7 @@ private slots:
     {
         m_folder->writeDatabase(chemicals());
         const std::vector<ChemicalRecord> stored = storedRecords(path());
-        runShell(QStringLiteral("BEGIN; INSERT INTO DATA1_FIND (Row, Name) VALUES (99, 'ghost'); "
-                                "PRAGMA user_version = %1; COMMIT;").arg(qint32(changeCounter(path()) + 1)));
+        changeAsTheProgram(QStringLiteral("INSERT INTO DATA1_FIND (Row, Name) VALUES (99, 'ghost');"));
         Form1 &form = open();
         QVERIFY(m_platform.progressWindows.empty()); // taken for the program's own
         lastRecord(form);

@@ -227,6 +227,8 @@ public:
 
     void reachedAt(double done)
     {
+        if (m_total <= 0)
+            return;
         const int percent = static_cast<int>(100.0 * std::min(done, m_total) / m_total);
         if (m_report && percent > m_shown) {
             m_shown = percent;
