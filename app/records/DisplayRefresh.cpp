@@ -31,14 +31,6 @@ void refreshLinkHost(const QString &link, LineBox *hostBox, QAction *item, const
     item->setEnabled(true);
 }
 
-QPixmap readPicture(const QString &path)
-{
-    QPixmap picture;
-    if (!picture.loadFromData(readPictureFile(path)))
-        throw std::runtime_error("not a readable picture: " + path.toStdString());
-    return picture;
-}
-
 // The longest tooltip text shown whole; far longer than any path.
 constexpr qsizetype kMaxToolTipLength = 4096;
 

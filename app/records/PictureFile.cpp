@@ -1,6 +1,7 @@
 #include "PictureFile.h"
 
 #include <QFile>
+#include <QPixmapCache>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,17 +23,21 @@ bool isReadablePictureFile(const struct stat &info)
     throw std::runtime_error("not a picture file that can be read: " + path.toStdString());
 }
 
-} // namespace
-
-// The file is looked at before it is opened, so that a pipe is never
-// opened, and again once open, since it may have been replaced in between;
-// O_NONBLOCK keeps that open from waiting on a pipe put there meanwhile.
-QByteArray readPictureFile(const QString &path)
+QString cacheKey(const QString &path, const struct stat &info)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (name.isEmpty() || ::stat(name.constData(), &info) != 0 || !isReadablePictureFile(info))
-        cannotRead(path);
+    return QStringLiteral("vialdex-picture:%1:%2:%3:%4.%5")
+        .arg(path)
+        .arg(info.st_ino)
+        .arg(info.st_size)
+        .arg(info.st_mtim.tv_sec)
+        .arg(info.st_mtim.tv_nsec);
+}
+
+// The file was looked at before it is opened, so that a pipe is never
+// opened; it is looked at again once open, since it may have been replaced
+// in between, and O_NONBLOCK keeps that open from waiting on a pipe.
+QByteArray readRegularFile(const QByteArray &name, const QString &path)
+{
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         cannotRead(path);
@@ -41,12 +46,31 @@ QByteArray readPictureFile(const QString &path)
         ::close(descriptor);
         cannotRead(path);
     }
+    struct stat info {};
     if (::fstat(descriptor, &info) != 0 || !isReadablePictureFile(info))
         cannotRead(path);
     const QByteArray bytes = file.read(kMaxPictureFileBytes + 1);
     if (bytes.size() > kMaxPictureFileBytes)
         cannotRead(path); // grew while it was read
     return bytes;
+}
+
+} // namespace
+
+QPixmap readPicture(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (name.isEmpty() || ::stat(name.constData(), &info) != 0 || !isReadablePictureFile(info))
+        cannotRead(path);
+    const QString key = cacheKey(path, info);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    if (!picture.loadFromData(readRegularFile(name, path)))
+        cannotRead(path);
+    QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 } // namespace vialdex
