@@ -10,7 +10,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vialdex {
@@ -225,6 +228,8 @@ class ProgressShare {
 public:
     ProgressShare(const OpenProgress &report, double total) : m_report(report), m_total(total) {}
 
+    double total() const { return m_total; }
+
     void reachedAt(double done)
     {
         if (m_total <= 0)
@@ -242,24 +247,173 @@ private:
     int m_shown = -1;
 };
 
-// Writes the keys of every row of DATA1 into the empty key table; the rows
-// read so far count for weight in progress.
-void fillKeyTable(SQLite::Database &db, ProgressShare &progress, double weight)
+// The comparison keys of one row, in the order of kSearchColumns.
+struct KeyRow {
+    qint64 row = 0;
+    std::array<std::string, kSearchColumns.size()> keys;
+};
+
+// The keys of the row that a statement selecting rowid and the search
+// columns of DATA1 stands on.
+KeyRow keysOfRow(SQLite::Statement &data)
 {
-    const qint64 lastRow = db.execAndGet("SELECT ifnull(max(rowid), 0) FROM DATA1").getInt64();
-    SQLite::Statement insert(db, utf8(QStringLiteral("INSERT INTO DATA1_FIND VALUES (%1)")
-                                          .arg(sqlList(placeholders(kSearchColumns.size() + 1)))));
-    SQLite::Statement rows(db, utf8(QStringLiteral("SELECT rowid, %1 FROM DATA1").arg(sqlList(columnNames(kSearchColumns)))));
-    for (qint64 count = 0; rows.executeStep(); ++count) {
-        const qint64 row = rows.getColumn(0).getInt64();
-        insert.reset();
-        insert.bind(1, static_cast<std::int64_t>(row));
-        for (std::size_t i = 0; i < kSearchColumns.size(); ++i)
-            insert.bind(static_cast<int>(i) + 2, utf8(textKey(columnText(rows.getColumn(static_cast<int>(i) + 1)))));
-        insert.exec();
-        if (count % 1024 == 0 && lastRow > 0)
-            progress.reachedAt(weight * static_cast<double>(row) / static_cast<double>(lastRow));
+    KeyRow keyRow{data.getColumn(0).getInt64(), {}};
+    for (std::size_t i = 0; i < kSearchColumns.size(); ++i)
+        keyRow.keys[i] = utf8(textKey(columnText(data.getColumn(static_cast<int>(i) + 1))));
+    return keyRow;
+}
+
+// Whether the key table's row that a statement stands on holds these keys.
+bool holdsKeys(SQLite::Statement &held, const KeyRow &keyRow)
+{
+    for (std::size_t i = 0; i < kSearchColumns.size(); ++i) {
+        const SQLite::Column key = held.getColumn(static_cast<int>(i) + 1);
+        if (key.isNull() || key.getString() != keyRow.keys[i])
+            return false; // a NULL key is stale
     }
+    return true;
+}
+
+class KeyTableWriter {
+public:
+    explicit KeyTableWriter(SQLite::Database &db)
+        : m_write(db, utf8(QStringLiteral("INSERT OR REPLACE INTO DATA1_FIND VALUES (%1)")
+                               .arg(sqlList(placeholders(kSearchColumns.size() + 1))))),
+          m_remove(db, "DELETE FROM DATA1_FIND WHERE Row = ?")
+    {
+    }
+
+    void write(const KeyRow &keyRow)
+    {
+        m_write.reset();
+        m_write.bind(1, static_cast<std::int64_t>(keyRow.row));
+        for (std::size_t i = 0; i < keyRow.keys.size(); ++i)
+            m_write.bind(static_cast<int>(i) + 2, keyRow.keys[i]);
+        m_write.exec();
+    }
+
+    void remove(qint64 row)
+    {
+        m_remove.reset();
+        m_remove.bind(1, static_cast<std::int64_t>(row));
+        m_remove.exec();
+    }
+
+private:
+    SQLite::Statement m_write;
+    SQLite::Statement m_remove;
+};
+
+QString selectKeySources()
+{
+    return QStringLiteral("SELECT rowid, %1 FROM DATA1 ORDER BY rowid").arg(sqlList(columnNames(kSearchColumns)));
+}
+
+qint64 lastRowOfData1(SQLite::Database &db)
+{
+    return db.execAndGet("SELECT ifnull(max(rowid), 0) FROM DATA1").getInt64();
+}
+
+// The share of a scan of DATA1 in row order that is done at a row.
+double scannedShare(qint64 row, qint64 lastRow)
+{
+    return lastRow > 0 ? static_cast<double>(std::min(row, lastRow)) / static_cast<double>(lastRow) : 1.0;
+}
+
+// Writes the keys of every row of DATA1 into the empty key table.
+void fillKeyTable(SQLite::Database &db, ProgressShare &progress, double from, double weight)
+{
+    const qint64 lastRow = lastRowOfData1(db);
+    KeyTableWriter writer(db);
+    SQLite::Statement data(db, utf8(selectKeySources()));
+    for (qint64 count = 0; data.executeStep(); ++count) {
+        const KeyRow keyRow = keysOfRow(data);
+        writer.write(keyRow);
+        if (count % 1024 == 0)
+            progress.reachedAt(from + weight * scannedShare(keyRow.row, lastRow));
+    }
+}
+
+// Goes through DATA1 and the key table side by side in row order and
+// writes every key row that is missing, stray or not what the values of
+// DATA1 give. Gives up, returning false and writing nothing, as soon as so
+// many rows differ that rebuilding the table and its indexes is quicker (a
+// VACUUM that numbered the rows anew, an emptied key table).
+bool reconcileKeyTable(SQLite::Database &db, ProgressShare &progress, double from, double weight)
+{
+    const qint64 lastRow = lastRowOfData1(db);
+    const std::size_t mostRowsToWrite = static_cast<std::size_t>(std::max<qint64>(1024, lastRow / 20));
+    std::vector<KeyRow> toWrite;
+    std::vector<qint64> toRemove;
+    {
+        SQLite::Statement data(db, utf8(selectKeySources()));
+        SQLite::Statement held(db, utf8(QStringLiteral("SELECT Row, %1 FROM DATA1_FIND ORDER BY Row")
+                                            .arg(sqlList(columnNames(kSearchColumns)))));
+        bool moreData = data.executeStep();
+        bool moreHeld = held.executeStep();
+        for (qint64 count = 0; moreData || moreHeld; ++count) {
+            const qint64 dataRow = moreData ? data.getColumn(0).getInt64() : std::numeric_limits<qint64>::max();
+            const qint64 heldRow = moreHeld ? held.getColumn(0).getInt64() : std::numeric_limits<qint64>::max();
+            if (heldRow < dataRow) {
+                toRemove.push_back(heldRow);
+                moreHeld = held.executeStep();
+            } else {
+                KeyRow keyRow = keysOfRow(data);
+                if (heldRow != dataRow || !holdsKeys(held, keyRow))
+                    toWrite.push_back(std::move(keyRow));
+                if (heldRow == dataRow)
+                    moreHeld = held.executeStep();
+                moreData = data.executeStep();
+            }
+            if (toWrite.size() + toRemove.size() > mostRowsToWrite)
+                return false;
+            if (count % 1024 == 0)
+                progress.reachedAt(from + weight * scannedShare(std::min(dataRow, heldRow), lastRow));
+        }
+    }
+    KeyTableWriter writer(db);
+    for (qint64 row : toRemove)
+        writer.remove(row);
+    for (const KeyRow &keyRow : toWrite)
+        writer.write(keyRow);
+    return true;
+}
+
+std::vector<SchemaObject> notHeldAsTheyAre(SQLite::Database &db, const std::vector<SchemaObject> &objects)
+{
+    std::vector<SchemaObject> missing;
+    for (const SchemaObject &object : objects)
+        if (!holdsAsItIs(db, object))
+            missing.push_back(object);
+    return missing;
+}
+
+// SQLite overwrites deleted pages with zeros (secure delete, as Debian
+// builds it); the pages of a key table that is rebuilt hold nothing but keys
+// of records still there, and zeroing them doubled the writing.
+class DeletedKeyPagesLeftAsTheyAre {
+public:
+    explicit DeletedKeyPagesLeftAsTheyAre(SQLite::Database &db)
+        : m_db(db), m_setting(db.execAndGet("PRAGMA secure_delete").getInt())
+    {
+        m_db.exec("PRAGMA secure_delete = OFF");
+    }
+    ~DeletedKeyPagesLeftAsTheyAre() { m_db.exec("PRAGMA secure_delete = " + std::to_string(m_setting)); }
+    DeletedKeyPagesLeftAsTheyAre(const DeletedKeyPagesLeftAsTheyAre &) = delete;
+    DeletedKeyPagesLeftAsTheyAre &operator=(const DeletedKeyPagesLeftAsTheyAre &) = delete;
+
+private:
+    SQLite::Database &m_db;
+    int m_setting;
+};
+
+void rebuildKeyTable(SQLite::Database &db, ProgressShare &progress, double from, double weight)
+{
+    {
+        const DeletedKeyPagesLeftAsTheyAre quickDrop(db);
+        makeObject(db, keyTableObject()); // the old table goes with its indexes
+    }
+    fillKeyTable(db, progress, from, weight);
 }
 
 } // namespace
@@ -272,38 +426,44 @@ FileInspection inspectDatabaseFile(SQLite::Database &db, const QString &path)
     return {inWalMode(db)};
 }
 
+// A file that the program changed last needs at most some of its schema
+// made again. Otherwise every key is checked against DATA1, and the key
+// table is rebuilt when that finds too many wrong, or when the table itself
+// is not the program's own.
 bool prepareKeyTable(SQLite::Database &db, const FileInspection &inspection, const OpenProgress &progress)
 {
-    const SchemaObject table = keyTableObject();
-    const bool keysCurrent = !inspection.writeAheadLog && holdsAsItIs(db, table)
-                             && ownChangeStamp(db) == changeCounter(db);
-    std::vector<SchemaObject> triggersToMake;
-    for (const SchemaObject &trigger : ownTriggers())
-        if (!holdsAsItIs(db, trigger))
-            triggersToMake.push_back(trigger);
-    std::vector<SchemaObject> indexesToMake;
-    for (const SchemaObject &index : ownIndexes())
-        if (!keysCurrent || !holdsAsItIs(db, index)) // a rebuilt table comes without indexes
-            indexesToMake.push_back(index);
-    if (keysCurrent && triggersToMake.empty() && indexesToMake.empty())
+    const bool tableHeld = holdsAsItIs(db, keyTableObject());
+    const bool changedLastByProgram = !inspection.writeAheadLog && ownChangeStamp(db) == changeCounter(db);
+    const std::vector<SchemaObject> triggersToMake = notHeldAsTheyAre(db, ownTriggers());
+    std::vector<SchemaObject> indexesToMake = notHeldAsTheyAre(db, ownIndexes());
+    if (tableHeld && changedLastByProgram && triggersToMake.empty() && indexesToMake.empty())
         return false;
 
-    // A rebuilt table is filled before its indexes are made; filling weighs
-    // as much as making them all.
-    const double indexWeight = static_cast<double>(indexesToMake.size());
-    const double fillWeight = keysCurrent ? 0.0 : std::max(indexWeight, 1.0);
-    ProgressShare share(progress, fillWeight + indexWeight);
-    if (!keysCurrent) {
-        makeObject(db, table);
-        fillKeyTable(db, share, fillWeight);
+    // The share of each part of the work, counted in indexes made: the
+    // check and the filling weigh as much as making half the indexes. When
+    // the check finds little to write, the parts that follow are skipped.
+    const bool checked = tableHeld && !changedLastByProgram;
+    const bool mayRebuild = !tableHeld || checked;
+    const double allIndexes = static_cast<double>(ownIndexes().size());
+    const double checkWeight = checked ? allIndexes / 2 : 0.0;
+    const double fillWeight = mayRebuild ? allIndexes / 2 : 0.0;
+    const double indexWeight = mayRebuild ? allIndexes : static_cast<double>(indexesToMake.size());
+    ProgressShare share(progress, checkWeight + fillWeight + indexWeight);
+
+    const bool rebuild = !tableHeld || (checked && !reconcileKeyTable(db, share, 0.0, checkWeight));
+    if (rebuild) {
+        rebuildKeyTable(db, share, checkWeight, fillWeight);
+        indexesToMake = ownIndexes();
     }
     for (const SchemaObject &trigger : triggersToMake)
         makeObject(db, trigger);
-    double done = fillWeight;
+    double done = checkWeight + fillWeight;
     for (const SchemaObject &index : indexesToMake) {
         makeObject(db, index);
-        share.reachedAt(++done);
+        done += indexWeight / static_cast<double>(indexesToMake.size());
+        share.reachedAt(done);
     }
+    share.reachedAt(share.total());
     return true;
 }
 

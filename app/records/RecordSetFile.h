@@ -21,8 +21,9 @@ namespace vialdex {
 // writes the file, is then one the program knows. Anything else that wrote
 // the file since then leaves another counter: a VACUUM (which numbers the rows
 // of DATA1 anew), a dump loaded into a new file, a hand edit of the key table
-// or of DATA1. The next open then rebuilds the keys from DATA1 before the
-// window uses them. Three triggers of plain SQL also mark the keys of rows
+// or of DATA1. The next open then checks every key against DATA1 before the
+// window uses them, and writes those that are wrong, or rebuilds the key
+// table when many are (rows numbered anew). Three triggers of plain SQL also mark the keys of rows
 // that other tools add or change as stale (NULL), so that the key table does
 // not mislead those tools either.
 
@@ -39,11 +40,11 @@ struct FileInspection {
 FileInspection inspectDatabaseFile(SQLite::Database &db, const QString &path);
 
 // Inside a write transaction: makes the key table agree with DATA1. The keys
-// are rebuilt when the file was written by another program since the
+// are checked when the file was written by another program since the
 // program's last own change (or was in WAL mode, where SQLite does not move
 // the change counter); the key table, its triggers and indexes are made
 // again wherever one is missing or differs from the program's own. Reports
-// the share done to progress, when given, while it rebuilds or makes
+// the share done to progress, when given, while it checks, rebuilds or makes
 // indexes. Returns true when it changed the file.
 bool prepareKeyTable(SQLite::Database &db, const FileInspection &inspection, const OpenProgress &progress);
 
