@@ -130,10 +130,8 @@ public:
     // Called after every change of the current record.
     void setRepositionHandler(std::function<void()> handler) { m_onReposition = std::move(handler); }
 
-    // True once SQLite has reported the file damaged.
-    bool isDamaged() const { return m_damaged; }
-    // Called once, when the damage is first seen; at once when it was seen
-    // before the handler was set (while the file was opened).
+    // Called once, when SQLite first reports the file damaged; at once when
+    // it did so before the handler was set (while the file was opened).
     void setDamageHandler(std::function<void()> handler);
 
 private:
