@@ -92,10 +92,16 @@ void measureOpening(const QString &file)
             file, QStringLiteral("%1; SELECT * FROM DATA1 WHERE rowid = (%1 LIMIT 1)").arg(order.shellQuery));
         row(QStringLiteral("open and read the first record, %1").arg(order.label), ms, shell);
     }
-    // Another program's change makes the next open rebuild the search keys.
-    if (runInShell(file, QStringLiteral("UPDATE DATA1 SET Purity = Purity WHERE rowid = 1")))
-        row(QStringLiteral("open after another program changed a record (keys rebuilt)"),
-            medianMs(1, [&](int) { RecordSet(file).Close(); }));
+    // After another program wrote the file, opening checks every search key;
+    // after a VACUUM that numbered the rows anew, it rebuilds them.
+    const auto openAfter = [&file](const QString &what, const QString &statement) {
+        if (runInShell(file, statement))
+            row(what, medianMs(1, [&](int) { RecordSet(file).Close(); }));
+    };
+    openAfter(QStringLiteral("open after another program changed a record (keys checked)"),
+              QStringLiteral("UPDATE DATA1 SET Purity = Purity WHERE rowid = (SELECT max(rowid) FROM DATA1)"));
+    openAfter(QStringLiteral("open after a VACUUM numbered the rows anew"),
+              QStringLiteral("DELETE FROM DATA1 WHERE rowid = (SELECT min(rowid) FROM DATA1) + 1; VACUUM"));
 }
 
 void measureMoves(const QString &file, qint64 size)
