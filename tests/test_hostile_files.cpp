@@ -233,6 +233,23 @@ private slots:
         QVERIFY(m_platform.progressWindows.empty());
     }
 
+    // Keys that the triggers marked stale are filled even in a file whose
+    // change counter is the program's own, as a copy of it made with VACUUM
+    // INTO reaches after as many writes by another program.
+    void staleKeysAreFilledInAFileThatLooksUnchanged()
+    {
+        m_folder->writeDatabase(chemicals());
+        changeAsTheProgram(QStringLiteral("UPDATE DATA1 SET Name = 'ETHYL ALCOHOL' WHERE rowid = 2; "
+                                          "INSERT INTO DATA1 (Name, CAS) VALUES ('TOLUENE', '108-88-3');"));
+        Form1 &form = open();
+        QVERIFY(m_platform.progressWindows.empty());
+        search(form, Column::Name, QStringLiteral("ethyl alcohol"));
+        QCOMPARE(form.ui.CAStxt->text(), QStringLiteral("64-17-5"));
+        search(form, Column::CAS, QStringLiteral("108-88-3"));
+        QCOMPARE(form.ui.nametxt->toPlainText(), QStringLiteral("TOLUENE"));
+        QVERIFY(m_platform.messages.empty());
+    }
+
     // An index missing from a file as the program left it is made again,
     // with a progress window, and the keys are kept.
     void missingIndexIsMadeAgain()

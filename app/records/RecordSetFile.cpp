@@ -379,6 +379,31 @@ bool reconcileKeyTable(SQLite::Database &db, ProgressShare &progress, double fro
     return true;
 }
 
+// The keys that the triggers marked stale (NULL) when another program
+// changed or added a row, written from DATA1 as it is now. Returns whether
+// there were any.
+bool fillStaleKeys(SQLite::Database &db)
+{
+    std::vector<qint64> staleRows;
+    {
+        SQLite::Statement stale(db, "SELECT Row FROM DATA1_FIND WHERE Name IS NULL");
+        while (stale.executeStep())
+            staleRows.push_back(stale.getColumn(0).getInt64());
+    }
+    KeyTableWriter writer(db);
+    SQLite::Statement data(db, utf8(QStringLiteral("SELECT rowid, %1 FROM DATA1 WHERE rowid = ?")
+                                        .arg(sqlList(columnNames(kSearchColumns)))));
+    for (qint64 row : staleRows) {
+        data.reset();
+        data.bind(1, static_cast<std::int64_t>(row));
+        if (data.executeStep())
+            writer.write(keysOfRow(data));
+        else
+            writer.remove(row);
+    }
+    return !staleRows.empty();
+}
+
 std::vector<SchemaObject> notHeldAsTheyAre(SQLite::Database &db, const std::vector<SchemaObject> &objects)
 {
     std::vector<SchemaObject> missing;
@@ -426,18 +451,20 @@ FileInspection inspectDatabaseFile(SQLite::Database &db, const QString &path)
     return {inWalMode(db)};
 }
 
-// A file that the program changed last needs at most some of its schema
-// made again. Otherwise every key is checked against DATA1, and the key
-// table is rebuilt when that finds too many wrong, or when the table itself
-// is not the program's own.
+// A file that the program changed last needs at most its stale keys filled
+// (should a copy of it have reached the same change counter) and some of its
+// schema made again. Otherwise every key is checked against DATA1, and the
+// key table is rebuilt when that finds too many wrong, or when the table
+// itself is not the program's own.
 bool prepareKeyTable(SQLite::Database &db, const FileInspection &inspection, const OpenProgress &progress)
 {
     const bool tableHeld = holdsAsItIs(db, keyTableObject());
     const bool changedLastByProgram = !inspection.writeAheadLog && ownChangeStamp(db) == changeCounter(db);
     const std::vector<SchemaObject> triggersToMake = notHeldAsTheyAre(db, ownTriggers());
     std::vector<SchemaObject> indexesToMake = notHeldAsTheyAre(db, ownIndexes());
+    const bool staleKeysFilled = tableHeld && changedLastByProgram && fillStaleKeys(db);
     if (tableHeld && changedLastByProgram && triggersToMake.empty() && indexesToMake.empty())
-        return false;
+        return staleKeysFilled;
 
     // The share of each part of the work, counted in indexes made: the
     // check and the filling weigh as much as making half the indexes. When
