@@ -27,6 +27,7 @@
 #include "ChameleonButton.h"
 
 #include <QAction>
+#include <QLabel>
 
 namespace vialdex {
 
@@ -129,6 +130,7 @@ std::unique_ptr<Form1> openMainWindow(const QString &programFolder, Platform &pl
     installInputFilters(window);
     installSmilesDisplay(window);
     QObject::connect(&window, &Form1::pictureHovered, &window, [&window] { showImagePathTooltip(window); });
+    showToolTipAsPlainText(window.ui.chemstrimagebox);
     QObject::connect(&window, &Form1::reactivated, &window, [&window] { runActivationSequence(window); });
     startUp(window);
     return form;

@@ -30,6 +30,11 @@ double shellRunMs(const QString &file, const QString &statement, int repeats)
 
 } // namespace
 
+bool runInShell(const QString &file, const QString &statement)
+{
+    return shellRunMs(file, statement, 1) >= 0;
+}
+
 // The shell's start-up is taken out by timing a run of trivial statements
 // beside each run of the real one; the statement is repeated until a run
 // takes long enough to measure.

@@ -1,5 +1,6 @@
 #include "WindowBench.h"
 
+#include "DatabaseBuilder.h"
 #include "RealisticRecords.h"
 #include "ScriptedPlatform.h"
 #include "Timing.h"
@@ -13,10 +14,12 @@
 #include "search/SortOrder.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -99,7 +102,40 @@ void measureEditing(Form1 &form, ScriptedPlatform &platform, qint64 size,
     platform.clear();
 }
 
+// A value of the size without a blank, and one of words.
+QString unbrokenValue(qsizetype size) { return QString(size, QLatin1Char('C')); }
+QString valueOfWords(qsizetype size) { return QStringLiteral("dissolve ").repeated(size / 9); }
+
 } // namespace
+
+void measureLongValues(const std::function<void(const QString &, double)> &report)
+{
+    constexpr qsizetype kMiB = 1024 * 1024;
+    QTemporaryDir folder;
+    ChemicalRecord longValues = realisticRecord(1);
+    longValues[Column::SMILES] = unbrokenValue(5 * kMiB);
+    longValues[Column::STP] = valueOfWords(5 * kMiB);
+    createDatabaseFile(QDir(folder.path()).filePath(QStringLiteral("Vialdex.mdb")), {realisticRecord(0), longValues});
+    ScriptedPlatform platform;
+    const auto form = openWindow(folder.path(), platform);
+    report(QStringLiteral("window: Next to a record with two 5 MiB values, shown"), medianMs(5, [&](int) {
+        nextRecord(*form);
+        QApplication::processEvents();
+    }, [&](int) { firstRecord(*form); }));
+
+    firstRecord(*form);
+    editRecord(*form);
+    for (qsizetype size : {kMiB / 2, 5 * kMiB}) {
+        QApplication::clipboard()->setText(unbrokenValue(size));
+        report(QStringLiteral("window: paste %1 KiB without blanks into SMILES, shown").arg(size / 1024),
+               medianMs(5, [&](int) {
+                   form->ui.smilestxt->paste(); // what Ctrl+V runs
+                   QApplication::processEvents();
+               }, [&](int) { setBoxText(form->ui.smilestxt, QString()); }));
+    }
+    updateRecord(*form);
+    platform.clear();
+}
 
 void measureWindow(const QString &file, qint64 size, const std::function<void(const QString &, double)> &report)
 {

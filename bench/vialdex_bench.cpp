@@ -93,6 +93,16 @@ void measureOpening(const QString &file)
             file, QStringLiteral("%1; SELECT * FROM DATA1 WHERE rowid = (%1 LIMIT 1)").arg(order.shellQuery));
         row(QStringLiteral("open and read the first record, %1").arg(order.label), ms, shell);
     }
+    // After another program wrote the file, opening checks every search key;
+    // after a VACUUM that numbered the rows anew, it rebuilds them.
+    const auto openAfter = [&file](const QString &what, const QString &statement) {
+        if (runInShell(file, statement))
+            row(what, medianMs(1, [&](int) { RecordSet(file).Close(); }));
+    };
+    openAfter(QStringLiteral("open after another program changed a record (keys checked)"),
+              QStringLiteral("UPDATE DATA1 SET Purity = Purity WHERE rowid = (SELECT max(rowid) FROM DATA1)"));
+    openAfter(QStringLiteral("open after a VACUUM numbered the rows anew"),
+              QStringLiteral("DELETE FROM DATA1 WHERE rowid = (SELECT min(rowid) FROM DATA1) + 1; VACUUM"));
 }
 
 void measureMoves(const QString &file, qint64 size)
@@ -166,6 +176,7 @@ int measure(qint64 size, const QString &file)
     measureFinds(file, size);
     measureChanges(file, size);
     measureWindow(file, size, [](const QString &what, double ms) { row(what, ms); });
+    measureLongValues([](const QString &what, double ms) { row(what, ms); });
     out << QStringLiteral("  peak resident memory %1 MB\n\n").arg(peakResidentMb(), 0, 'f', 1);
     return 0;
 }

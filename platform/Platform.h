@@ -44,13 +44,16 @@ struct ChosenFile {
     int filterIndex = 1;
 };
 
-// A long piece of work on screen (a copy, an export): a label, how much of
-// the total is done, and a Cancel button. It goes away when destroyed.
+// A long piece of work on screen (a copy, an export, a rebuild of the
+// search keys): a label, how much of the total is done, and a Cancel button
+// where the work can stop halfway. It goes away when destroyed.
+enum class Cancel { Offered, NotOffered };
+
 class ProgressView {
 public:
     virtual ~ProgressView() = default;
     // Shows how much is done and lets the window handle its events; false
-    // once the user has asked to cancel.
+    // once the user has asked to cancel (never without a Cancel button).
     virtual bool setDone(qint64 done) = 0;
 };
 
@@ -61,6 +64,8 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
+    // The text is shown as plain text: it may name files or values that
+    // hold markup.
     virtual MessageResult showMessage(QWidget *parent, const MessageBoxRequest &request) = 0;
     // The chosen file, or nothing when the user cancelled.
     virtual std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) = 0;
@@ -77,8 +82,10 @@ public:
     // Starts a program without waiting for it.
     virtual bool startProgram(const QString &path) = 0;
     // Shows the progress of a long piece of work of total units, modal to
-    // the parent; the view shows nothing for work that ends quickly.
-    virtual std::unique_ptr<ProgressView> showProgress(QWidget *parent, const QString &label, qint64 total) = 0;
+    // the parent. The work runs on the window's thread and reports as it
+    // goes; the view appears only once the work has taken a moment.
+    virtual std::unique_ptr<ProgressView> showProgress(QWidget *parent, const QString &label, qint64 total,
+                                                       Cancel cancel) = 0;
     // The local date and time of the system clock.
     virtual QDateTime currentDateTime() const = 0;
 };

@@ -86,12 +86,16 @@ std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogRequest
 
 // A progress dialog that shows itself once the work has taken a moment. Its
 // bar counts in thousandths, since the totals (bytes, records) may pass the
-// range of an int.
+// range of an int. Without a Cancel button it cannot be closed either: the
+// work it shows cannot stop halfway.
 class QtProgressView : public ProgressView {
 public:
-    QtProgressView(QWidget *parent, const QString &label, qint64 total)
-        : m_dialog(label, QStringLiteral("Cancel"), 0, kSteps, parent), m_total(std::max<qint64>(total, 1))
+    QtProgressView(QWidget *parent, const QString &label, qint64 total, Cancel cancel)
+        : m_dialog(label, cancel == Cancel::Offered ? QStringLiteral("Cancel") : QString(), 0, kSteps, parent),
+          m_total(std::max<qint64>(total, 1))
     {
+        if (cancel == Cancel::NotOffered)
+            m_dialog.setWindowFlags(m_dialog.windowFlags() & ~Qt::WindowCloseButtonHint);
         m_dialog.setWindowModality(Qt::WindowModal);
         m_dialog.setMinimumDuration(400);
         m_dialog.setAutoClose(false);
@@ -134,6 +138,7 @@ MessageResult QtPlatform::showMessage(QWidget *parent, const MessageBoxRequest &
     QMessageBox box(qtIcon(request.icon),
                     request.caption.isEmpty() ? m_programTitle : request.caption,
                     request.text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     const auto buttons = qtButtons(request.buttons);
     std::vector<std::pair<QAbstractButton *, MessageResult>> added;
     for (const auto &[standard, result] : buttons)
@@ -192,9 +197,10 @@ bool QtPlatform::startProgram(const QString &path)
     return QProcess::startDetached(path, {});
 }
 
-std::unique_ptr<ProgressView> QtPlatform::showProgress(QWidget *parent, const QString &label, qint64 total)
+std::unique_ptr<ProgressView> QtPlatform::showProgress(QWidget *parent, const QString &label, qint64 total,
+                                                       Cancel cancel)
 {
-    return std::make_unique<QtProgressView>(parent, label, total);
+    return std::make_unique<QtProgressView>(parent, label, total, cancel);
 }
 
 QDateTime QtPlatform::currentDateTime() const

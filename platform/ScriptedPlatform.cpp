@@ -30,7 +30,7 @@ public:
     bool setDone(qint64 done) override
     {
         m_list[m_index].lastDone = done;
-        return !(m_cancelAt && done >= *m_cancelAt);
+        return !(m_list[m_index].cancel == Cancel::Offered && m_cancelAt && done >= *m_cancelAt);
     }
 
 private:
@@ -125,9 +125,10 @@ bool ScriptedPlatform::startProgram(const QString &path)
     return !startProgramsForReal || QProcess::startDetached(path, {});
 }
 
-std::unique_ptr<ProgressView> ScriptedPlatform::showProgress(QWidget *, const QString &label, qint64 total)
+std::unique_ptr<ProgressView> ScriptedPlatform::showProgress(QWidget *, const QString &label, qint64 total,
+                                                             Cancel cancel)
 {
-    progress.push_back({label, total, -1});
+    progress.push_back({label, total, -1, cancel});
     auto view = std::make_unique<ScriptedProgressView>(progress, m_cancelAt);
     m_cancelAt.reset();
     return view;

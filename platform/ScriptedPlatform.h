@@ -21,7 +21,8 @@ public:
     std::optional<QString> browseForFolder(QWidget *parent, const QString &title) override;
     bool openAddress(const QUrl &address) override;
     bool startProgram(const QString &path) override;
-    std::unique_ptr<ProgressView> showProgress(QWidget *parent, const QString &label, qint64 total) override;
+    std::unique_ptr<ProgressView> showProgress(QWidget *parent, const QString &label, qint64 total,
+                                               Cancel cancel) override;
     QDateTime currentDateTime() const override { return clock; }
 
     // Answers, used in order.
@@ -60,12 +61,13 @@ public:
     QStringList folderDialogs;
     std::vector<QUrl> openedAddresses;
     QStringList startedPrograms;
-    // The label and total of each progress view, and the last amount done
-    // shown in it.
+    // The label and total of each progress view, the last amount done
+    // shown in it, and whether it offered Cancel.
     struct Progress {
         QString label;
         qint64 total = 0;
         qint64 lastDone = -1;
+        Cancel cancel = Cancel::Offered;
     };
     std::vector<Progress> progress;
 

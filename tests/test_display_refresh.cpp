@@ -1,6 +1,6 @@
 // What the bound boxes do not show by themselves: the link hosts, the
-// structure picture found from the stored path, and the picture's path as the
-// tooltip of the image box.
+// structure picture found from the stored path (only from a regular file),
+// and the picture's path as the tooltip of the image box, as plain text.
 #include "support/WindowTest.h"
 
 #include "ChameleonButton.h"
@@ -14,7 +14,16 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace vialdex;
 using namespace vialdex::test;
@@ -27,6 +36,59 @@ void moveMouseOver(QWidget *widget)
     QMouseEvent move(QEvent::MouseMove, centre, widget->mapToGlobal(centre), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
 }
+
+void hoverOver(QWidget *widget)
+{
+    moveMouseOver(widget);
+    const QPoint centre = widget->rect().center();
+    QHelpEvent help(QEvent::ToolTip, centre, widget->mapToGlobal(centre));
+    QApplication::sendEvent(widget, &help);
+}
+
+// The text of the tooltip on screen as the user reads it: Qt shows a text
+// that looks like markup as rich text.
+QString readToolTip()
+{
+    const QString tip = QToolTip::text();
+    return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+}
+
+// Notes whether any reader opens a named pipe, and lets such a reader go on
+// at once (it sees the pipe's end) rather than wait for ever.
+class PipeWatch {
+public:
+    explicit PipeWatch(const QString &pipe) : m_pipe(QFile::encodeName(pipe)), m_thread([this] { watch(); }) {}
+    ~PipeWatch() { stop(); }
+    PipeWatch(const PipeWatch &) = delete;
+    PipeWatch &operator=(const PipeWatch &) = delete;
+
+    // True when a reader opened the pipe.
+    bool stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_opened;
+    }
+
+private:
+    void watch()
+    {
+        while (!m_stop) {
+            const int writer = ::open(m_pipe.constData(), O_WRONLY | O_NONBLOCK); // fails while no reader has it open
+            if (writer >= 0) {
+                m_opened = true;
+                ::close(writer);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    QByteArray m_pipe;
+    std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_opened = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -143,6 +205,59 @@ private slots:
         moveMouseOver(form->ui.chemstrimagebox);
         QVERIFY(form->ui.chemstrimagebox->toolTip().startsWith(folder.filePath(QStringLiteral("Structures/"))));
         QVERIFY(!form->ui.chemstrimagebox->toolTip().endsWith(QStringLiteral("red.gif")));
+    }
+
+    void onlyRegularFilesAreReadAsPictures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("device") << "device";
+        QTest::newRow("picture file larger than 50 MB") << "large";
+    }
+
+    // A picture path that names a pipe, a device or a huge file is a
+    // picture that cannot be loaded: the window opens on such a record, and
+    // coming back to it from a record with a picture shows none.
+    void onlyRegularFilesAreReadAsPictures()
+    {
+        QFETCH(QString, kind);
+        ProgramFolder folder;
+        folder.writePicture(QStringLiteral("Structures/red.gif"), Qt::red);
+        QString image = QStringLiteral("/dev/zero");
+        if (kind == QLatin1String("pipe")) {
+            image = folder.filePath(QStringLiteral("pipe.gif"));
+            QCOMPARE(::mkfifo(QFile::encodeName(image).constData(), 0600), 0);
+        } else if (kind == QLatin1String("large")) {
+            image = folder.writePicture(QStringLiteral("large.gif"), Qt::blue);
+            QVERIFY(QFile::resize(image, 50 * 1024 * 1024 + 1)); // sparse: the blue picture, then zeros
+        }
+        folder.writeDatabase({record(QStringLiteral("A"), {{Column::Image, image}}),
+                              record(QStringLiteral("B"), {{Column::Image, QStringLiteral("C:\\V\\red.gif")}})});
+        PipeWatch watch(kind == QLatin1String("pipe") ? image : folder.filePath(QStringLiteral("no-pipe")));
+
+        auto form = openForm(folder, m_platform);
+        QVERIFY(form->ui.chemstrimagebox->pixmap().isNull());
+        nextRecord(*form);
+        previousRecord(*form);
+        QCOMPARE(form->ui.nametxt->toPlainText(), QStringLiteral("A"));
+        QVERIFY(form->ui.chemstrimagebox->pixmap().isNull());
+        QVERIFY(!watch.stop());
+        QVERIFY(m_platform.messages.empty());
+    }
+
+    // The path shows as it is, markup and all; nothing it names is loaded.
+    void tooltipShowsThePathAsPlainText()
+    {
+        ProgramFolder folder;
+        const QString image = folder.filePath(QStringLiteral("<b>bold</b>  <img src=\"red.gif\"> &amp; pic.gif"));
+        folder.writeDatabase({record(QStringLiteral("A"), {{Column::Image, image}})});
+        auto form = openForm(folder, m_platform);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        hoverOver(form->ui.chemstrimagebox);
+        QCOMPARE(form->ui.chemstrimagebox->toolTip(), image);
+        QCOMPARE(readToolTip(), image);
+        QToolTip::hideText();
     }
 
     // A record without an Image value shows no picture and no path, also

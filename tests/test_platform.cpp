@@ -1,5 +1,7 @@
 // The real platform layer: the message box it builds shows the text,
-// caption, buttons, icon and default button it was asked for, the file
+// The real platform layer: the message box it builds shows the text,
+// caption, buttons, icon and default button it was asked for, as plain text;
+// the progress window shows its text and how far the work has come; the file
 // dialogs get the filters of the program's "description|pattern" lists and
 // tell which one the user chose, and the print dialog hands over the printer.
 #include "QtPlatform.h"
@@ -9,6 +11,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,6 +23,7 @@ namespace {
 
 struct SeenBox {
     QString text, title;
+    Qt::TextFormat format = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
@@ -32,6 +36,7 @@ void inspectAndPress(SeenBox &seen, QMessageBox::StandardButton press)
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
         seen.text = box->text();
+        seen.format = box->textFormat();
         seen.title = box->windowTitle();
         seen.icon = box->icon();
         for (QAbstractButton *button : box->buttons())
@@ -87,6 +92,14 @@ void answerPrintDialog(bool accept)
         else
             dialog->reject();
     });
+}
+
+QProgressDialog *progressDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QProgressDialog *>(widget))
+            return dialog;
+    return nullptr;
 }
 
 } // namespace
@@ -170,6 +183,48 @@ private slots:
         const QPoint offset = boxFrame.center() - window.frameGeometry().center();
         QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
                  qPrintable(QStringLiteral("off the centre by %1, %2").arg(offset.x()).arg(offset.y())));
+    }
+
+    // A message may name a file or a value that holds markup; it shows as
+    // typed, and nothing it names is loaded.
+    void messageTextIsPlainText()
+    {
+        QtPlatform platform(QStringLiteral("VialdexVersion"));
+        const QString text = QStringLiteral("The database \"/tmp/<b>x</b><img src=\"/dev/zero\">\" cannot be used.");
+        SeenBox seen;
+        inspectAndPress(seen, QMessageBox::Ok);
+        platform.showMessage(nullptr, {text, QStringLiteral("Vialdex"), MessageButtons::Ok, MessageIcon::Critical});
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.format, Qt::PlainText);
+    }
+
+    // The bar counts thousandths of the total, which may pass the range of
+    // an int; Cancel is there only for work that can stop halfway.
+    void progressWindowShowsHowFarTheWorkHasCome_data()
+    {
+        QTest::addColumn<bool>("cancellable");
+        QTest::newRow("with Cancel") << true;
+        QTest::newRow("without Cancel") << false;
+    }
+    void progressWindowShowsHowFarTheWorkHasCome()
+    {
+        QFETCH(bool, cancellable);
+        QtPlatform platform(QStringLiteral("VialdexVersion"));
+        const qint64 total = 5'000'000'000;
+        auto progress = platform.showProgress(nullptr, QStringLiteral("Copying..."), total,
+                                              cancellable ? Cancel::Offered : Cancel::NotOffered);
+        QProgressDialog *dialog = progressDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->labelText(), QStringLiteral("Copying..."));
+        QCOMPARE(dialog->findChildren<QPushButton *>().isEmpty(), !cancellable);
+        QVERIFY(progress->setDone(total * 2 / 5));
+        QCOMPARE(dialog->value(), 400);
+        if (cancellable) {
+            dialog->cancel();
+            QVERIFY(!progress->setDone(total / 2));
+        }
+        progress.reset();
+        QVERIFY(!progressDialog());
     }
 
     void fileFiltersBecomeQtFilters_data()

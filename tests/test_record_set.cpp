@@ -1,6 +1,7 @@
 // The record store: opening, moves, finds, orders and changes of DATA1, on
 // real database files in a temporary folder.
 #include "support/Records.h"
+#include "support/SqliteShell.h"
 
 #include "DatabaseBuilder.h"
 #include "records/RecordSet.h"
@@ -17,15 +18,6 @@ using namespace vialdex::test;
 namespace {
 
 QString currentName(const RecordSet &set) { return set.value(Column::Name); }
-
-// Runs the sqlite3 shell on a file; returns its exit code and output.
-std::pair<int, QString> sqliteShell(const QString &file, const QString &sql)
-{
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {file, sql});
-    shell.waitForFinished(30000);
-    return {shell.exitCode(), QString::fromUtf8(shell.readAllStandardOutput() + shell.readAllStandardError())};
-}
 
 } // namespace
 
@@ -185,6 +177,42 @@ private slots:
         QVERIFY(set.NoMatch());
         set.FindFirst(Column::Name, QStringLiteral("METHANOL"));
         QVERIFY(set.NoMatch());
+    }
+
+    // Changes that another program makes, or that renumber the rows, are
+    // found by the check of every key at open: a few rows are written again
+    // one by one, a table renumbered from its second row on is rebuilt. The
+    // work is reported as it goes, up to 100 percent.
+    void keysAreCheckedAfterAnotherProgramWroteTheFile_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("one record changed") << "UPDATE DATA1 SET CAS = '0-0-0' WHERE rowid = 1500;";
+        QTest::newRow("rows renumbered by VACUUM") << "DELETE FROM DATA1 WHERE rowid = 2; VACUUM;";
+    }
+    void keysAreCheckedAfterAnotherProgramWroteTheFile()
+    {
+        QFETCH(QString, sql);
+        std::vector<ChemicalRecord> records;
+        for (int i = 1; i <= 3000; ++i)
+            records.push_back(record(QStringLiteral("R%1").arg(i), {{Column::CAS, QStringLiteral("%1-00-0").arg(i)}}));
+        makeDatabase(records);
+        QCOMPARE(sqliteShell(m_path, sql).first, 0);
+        const std::vector<ChemicalRecord> stored = storedRecords(m_path);
+
+        std::vector<int> percents;
+        RecordSet set(m_path, RecordSource::Table, [&percents](int percent) { percents.push_back(percent); });
+        QVERIFY(!percents.empty());
+        QVERIFY(std::is_sorted(percents.begin(), percents.end()));
+        QCOMPARE(percents.back(), 100);
+        QCOMPARE(set.RecordCount(), int(stored.size()));
+        for (const ChemicalRecord &chemical : stored) {
+            QCOMPARE(currentName(set), chemical[Column::Name]);
+            set.MoveNext();
+        }
+        for (std::size_t i = 0; i < stored.size(); i += 97) {
+            set.FindFirst(Column::CAS, stored[i][Column::CAS]);
+            QCOMPARE(currentName(set), stored[i][Column::Name]);
+        }
     }
 
     void movesFollowTheRulesOfTheCursor()

@@ -41,13 +41,6 @@ void writeThreeRecords(const ProgramFolder &folder)
     folder.writeDatabase({record(QStringLiteral("A")), record(QStringLiteral("B")), record(QStringLiteral("C"))});
 }
 
-// Empty for a file that does not exist.
-QByteArray fileContent(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Makes another window of the program the active one, then the main window
 // again.
 void activateAfter(QWidget &other, Form1 &form)
@@ -321,7 +314,7 @@ private slots:
             holder = std::make_unique<RecordSet>(m_folder->databasePath());
         }
         const QStringList entriesBefore = m_folder->entries();
-        const QByteArray contentBefore = fileContent(m_folder->databasePath());
+        const QByteArray contentBefore = fileBytes(m_folder->databasePath());
 
         auto form = openForm(*m_folder, m_platform);
 
@@ -348,7 +341,7 @@ private slots:
             QCOMPARE(holder->RecordCount(), 3); // the other program's hold is untouched
             holder.reset();
         }
-        QCOMPARE(fileContent(m_folder->databasePath()), contentBefore);
+        QCOMPARE(fileBytes(m_folder->databasePath()), contentBefore);
     }
 };
 

@@ -67,8 +67,8 @@ bool hasOpenChange(Form1 &form)
 // which must never flow back into a record.
 void copyLinksIntoRecord(Form1 &form)
 {
-    form.ui.Link1txt->setPlainText(form.ui.Text1->text());
-    form.ui.Link2txt->setPlainText(form.ui.Text2->text());
+    setBoxText(form.ui.Link1txt, form.ui.Text1->text());
+    setBoxText(form.ui.Link2txt, form.ui.Text2->text());
 }
 
 // The record is given up and nothing typed into it stays on show; the first

@@ -44,7 +44,7 @@ QString copyIntoBackupFolder(Form1 &form, const QString &backupFolder)
     const QString backup = QDir(backupFolder).filePath(backupFileName(form.platform().currentDateTime()));
     const QString database = databaseFilePath(form.programFolder());
     const auto progress = form.platform().showProgress(&form, QStringLiteral("Backing up the database..."),
-                                                       QFileInfo(database).size());
+                                                       QFileInfo(database).size(), Cancel::Offered);
     StagedCopy copy(database, backupFolder, [&progress](qint64 done, qint64) { return progress->setDone(done); });
     copy.moveTo(backup, StagedCopy::Existing::Keep);
     return backup;

@@ -46,7 +46,7 @@ bool isTheDatabaseItself(const QString &chosen, const QString &database)
 std::unique_ptr<StagedCopy> checkedCopy(Form1 &form, const QString &chosen)
 {
     const auto progress = form.platform().showProgress(&form, QStringLiteral("Copying the database..."),
-                                                       QFileInfo(chosen).size());
+                                                       QFileInfo(chosen).size(), Cancel::Offered);
     auto copy = std::make_unique<StagedCopy>(chosen, form.programFolder(),
                                              [&progress](qint64 done, qint64) { return progress->setDone(done); });
     RecordSet candidate(copy->path());

@@ -13,12 +13,14 @@ DataBinding::DataBinding(const BoundBoxes &boxes, QLabel *positionLabel)
 
 DataBinding::~DataBinding() = default;
 
-void DataBinding::open()
+void DataBinding::open(const OpenProgress &progress)
 {
     m_recordSet.reset(); // the file is held exclusively: let go of it before opening again
-    m_recordSet = std::make_unique<RecordSet>(m_databaseName, m_recordSource);
+    m_recordSet = std::make_unique<RecordSet>(m_databaseName, m_recordSource, progress);
     m_recordSet->setRepositionHandler([this] { showCurrentRecord(); });
     showCurrentRecord();
+    if (m_onDamage)
+        m_recordSet->setDamageHandler(m_onDamage); // told now when opening found it
 }
 
 void DataBinding::Refresh()
@@ -48,9 +50,8 @@ void DataBinding::refreshPositionLabel()
 }
 
 // Only the boxes whose text changed since the binding filled them are
-// written: a box may show a stored value in another form (a several-line box
-// turns CR LF into LF), and an untouched field must be stored back exactly
-// as it was.
+// written: an untouched field must be stored back exactly as it was, a NULL
+// as NULL and a number stored by another tool as that number.
 void DataBinding::writeBoxesToRecord()
 {
     RecordSet &records = recordset();

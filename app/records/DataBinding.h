@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -41,15 +42,20 @@ public:
     RecordSource recordSource() const { return m_recordSource; }
 
     // Opens the database file for exclusive use and the record source, with
-    // the cursor on the first record, and shows that record. Throws
-    // DatabaseOpenError; there is no record set then.
-    void open();
+    // the cursor on the first record, and shows that record; progress hears
+    // of long work while the file is opened. Throws DatabaseOpenError; there
+    // is no record set then.
+    void open(const OpenProgress &progress = {});
     // Re-opens the record set with the present record source (opening the
     // file again when it is not open); the cursor goes to its first record.
     void Refresh();
     // Releases the database file so that it can be copied. The boxes keep
     // showing what they showed.
     void Close();
+
+    // Called once per record set when SQLite reports its file damaged (see
+    // RecordSet::setDamageHandler).
+    void setDamageHandler(std::function<void()> handler) { m_onDamage = std::move(handler); }
 
     bool hasRecordset() const { return m_recordSet != nullptr; }
     RecordSet &recordset() const;
@@ -83,6 +89,7 @@ private:
     QString m_databaseName;
     RecordSource m_recordSource = RecordSource::Table;
     std::unique_ptr<RecordSet> m_recordSet;
+    std::function<void()> m_onDamage;
 };
 
 } // namespace vialdex

@@ -2,15 +2,18 @@
 
 #include "Captions.h"
 #include "Form1.h"
+#include "PictureFile.h"
 #include "SkipOnFailure.h"
 #include "SmilesDisplay.h"
 #include "TextBoxes.h"
 
 #include <QAction>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QToolTip>
 
 #include <stdexcept>
 
@@ -29,13 +32,34 @@ void refreshLinkHost(const QString &link, LineBox *hostBox, QAction *item, const
     item->setEnabled(true);
 }
 
-QPixmap readPicture(const QString &path)
-{
-    QPixmap picture;
-    if (!picture.load(path))
-        throw std::runtime_error("not a readable picture: " + path.toStdString());
-    return picture;
-}
+// The longest tooltip text shown whole; far longer than any path.
+constexpr qsizetype kMaxToolTipLength = 4096;
+
+class PlainTextToolTip : public QObject {
+public:
+    explicit PlainTextToolTip(QWidget *widget) : QObject(widget) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (e->type() != QEvent::ToolTip || !widget || widget->toolTip().isEmpty())
+            return false;
+        QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), asRichText(widget->toolTip()), widget);
+        return true;
+    }
+
+private:
+    // Rich text that shows the text as it is: every character escaped,
+    // blanks and line breaks kept.
+    static QString asRichText(const QString &text)
+    {
+        QString shown = text.left(kMaxToolTipLength);
+        if (shown.size() < text.size())
+            shown += QChar(0x2026); // an ellipsis: cut short
+        return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(shown.toHtmlEscaped());
+    }
+};
 
 } // namespace
 
@@ -48,8 +72,8 @@ QString linkHost(const QString &link)
 
 void refreshLinkHosts(Form1 &form)
 {
-    refreshLinkHost(form.ui.Link1txt->toPlainText(), form.ui.Text1, form.ui.mnuLink1, kNoLink1);
-    refreshLinkHost(form.ui.Link2txt->toPlainText(), form.ui.Text2, form.ui.mnuLink2, kNoLink2);
+    refreshLinkHost(form.ui.Link1txt->text(), form.ui.Text1, form.ui.mnuLink1, kNoLink1);
+    refreshLinkHost(form.ui.Link2txt->text(), form.ui.Text2, form.ui.mnuLink2, kNoLink2);
 }
 
 QString reRootedImagePath(const QString &image, const QString &programFolder)
@@ -108,6 +132,11 @@ void clearEmptyPicture(Form1 &form)
 void showImagePathTooltip(Form1 &form)
 {
     form.ui.chemstrimagebox->setToolTip(form.ui.Text5->text());
+}
+
+void showToolTipAsPlainText(QWidget *widget)
+{
+    widget->installEventFilter(new PlainTextToolTip(widget));
 }
 
 } // namespace vialdex

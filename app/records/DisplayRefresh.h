@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace vialdex {
 
 class Form1;
@@ -41,6 +43,12 @@ void refreshPositionLabel(Form1 &form);
 
 // The tooltip of chemstrimagebox: the path in Text5.
 void showImagePathTooltip(Form1 &form);
+
+// Makes the widget show its tooltip as plain text, whatever it holds: Qt
+// takes a tooltip that looks like markup for rich text, shows it formatted
+// and loads the images it names. A very long tooltip is shown cut short, so
+// that laying it out cannot hold up the window.
+void showToolTipAsPlainText(QWidget *widget);
 
 // Where the picture of a stored Image value lies. A path in Windows form
 // ("X:\...\name.gif", from a database made on Windows) names the file of that

@@ -1,5 +1,7 @@
 #include "RecordSet.h"
 
+#include "RecordSetFile.h"
+#include "RecordSetSql.h"
 #include "TextKey.h"
 
 #include <QFileInfo>
@@ -15,26 +17,12 @@ namespace vialdex {
 
 namespace {
 
-QString sqlList(const QStringList &parts) { return parts.join(QStringLiteral(", ")); }
-
-QStringList placeholders(std::size_t count) { return QStringList(static_cast<qsizetype>(count), QStringLiteral("?")); }
-
-std::string utf8(const QString &text) { return text.toUtf8().toStdString(); }
-
 void bindText(SQLite::Statement &statement, int index, const QString &text)
 {
     if (text.isNull())
         statement.bind(index);
     else
         statement.bind(index, utf8(text));
-}
-
-QString columnText(const SQLite::Column &column)
-{
-    if (column.isNull())
-        return {};
-    const char *text = column.getText();
-    return QString::fromUtf8(text, column.getBytes());
 }
 
 // The columns of a row read with a statement that selects them in order,
@@ -65,52 +53,12 @@ std::size_t searchIndex(Column column)
     return static_cast<std::size_t>(found - kSearchColumns.begin());
 }
 
-// Runs work on the database; an SQLite failure becomes a RecordSetError,
-// which the window's handlers know how to skip.
-template<typename Work>
-decltype(auto) translated(Work &&work)
-{
-    try {
-        return std::forward<Work>(work)();
-    } catch (const SQLite::Exception &e) {
-        throw RecordSetError(QString::fromUtf8(e.what()));
-    }
-}
+const QString kDamagedNoChange = QStringLiteral("The database is damaged, so nothing more is stored into it.");
 
-// The key table and the triggers that keep it in step with DATA1. A row of
-// DATA1_FIND whose keys are NULL is stale; the program fills it in.
-QStringList keyTableDefinition()
+bool reportsDamage(const SQLite::Exception &e)
 {
-    QStringList keyColumns;
-    for (const QString &name : columnNames(kSearchColumns))
-        keyColumns << name + QStringLiteral(" TEXT");
-    return {
-        QStringLiteral("CREATE TABLE DATA1_FIND (Row INTEGER PRIMARY KEY, %1)").arg(sqlList(keyColumns)),
-        QStringLiteral("CREATE TRIGGER DATA1_FIND_insert AFTER INSERT ON DATA1 BEGIN "
-                       "INSERT OR REPLACE INTO DATA1_FIND (Row) VALUES (new.rowid); END"),
-        QStringLiteral("CREATE TRIGGER DATA1_FIND_update AFTER UPDATE ON DATA1 BEGIN "
-                       "DELETE FROM DATA1_FIND WHERE Row = old.rowid; "
-                       "INSERT OR REPLACE INTO DATA1_FIND (Row) VALUES (new.rowid); END"),
-        QStringLiteral("CREATE TRIGGER DATA1_FIND_delete AFTER DELETE ON DATA1 BEGIN "
-                       "DELETE FROM DATA1_FIND WHERE Row = old.rowid; END"),
-    };
-}
-
-// The indexes of the key table. Each key leads to its rows in table order;
-// the orders by name read the name index (and its descending twin, for Z to
-// A with ties in table order) without sorting; each other key followed by
-// the name leads a find in an order by name straight to its first match.
-// They are made after the table is filled, which builds each in one sorted
-// pass, and made again whenever one is missing.
-QStringList keyTableIndexes()
-{
-    QStringList indexes;
-    for (const QString &name : columnNames(kSearchColumns))
-        indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS DATA1_FIND_%1 ON DATA1_FIND (%1)").arg(name);
-    indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS DATA1_FIND_NameDescending ON DATA1_FIND (Name DESC, Row)");
-    for (const QString &name : columnNames(std::span(kSearchColumns).subspan(1)))
-        indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS DATA1_FIND_%1_Name ON DATA1_FIND (%1, Name)").arg(name);
-    return indexes;
+    const int code = e.getErrorCode() & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
 QString selectColumns(std::span<const Column> columns, const QString &rest)
@@ -118,10 +66,18 @@ QString selectColumns(std::span<const Column> columns, const QString &rest)
     return QStringLiteral("SELECT %1 FROM DATA1 %2").arg(sqlList(columnNames(columns)), rest);
 }
 
+DatabaseOpenError damagedAtOpen(const QString &path)
+{
+    return {DatabaseOpenError::Reason::Damaged, QStringLiteral("The database \"%1\" is damaged and cannot be opened.")
+                                                    .arg(QFileInfo(path).absoluteFilePath())};
+}
+
 DatabaseOpenError openError(const QString &path, const SQLite::Exception &e)
 {
     const QString file = QFileInfo(path).absoluteFilePath();
-    switch (e.getErrorCode()) {
+    switch (e.getErrorCode() & 0xff) {
+    case SQLITE_CORRUPT:
+        return damagedAtOpen(path);
     case SQLITE_NOTADB:
         return {DatabaseOpenError::Reason::NotADatabase,
                 QStringLiteral("The file \"%1\" is not a Vialdex database.").arg(file)};
@@ -149,15 +105,18 @@ DatabaseOpenError::DatabaseOpenError(Reason reason, const QString &message)
 {
 }
 
-RecordSet::RecordSet(const QString &databasePath, RecordSource source)
+RecordSet::RecordSet(const QString &databasePath, RecordSource source, const OpenProgress &progress)
     : m_path(databasePath), m_source(source)
 {
-    openFile();
+    openFile(progress);
     try {
         Refresh(source);
     } catch (const RecordSetError &e) {
+        // Without its order (the key table unreadable) the file cannot be used.
+        const DatabaseOpenError error = m_damaged ? damagedAtOpen(m_path)
+                                                  : DatabaseOpenError(DatabaseOpenError::Reason::Other, e.message());
         Close();
-        throw DatabaseOpenError(DatabaseOpenError::Reason::Other, e.message());
+        throw error;
     }
 }
 
@@ -175,10 +134,31 @@ void RecordSet::requireOpen() const
         throw RecordSetError(QStringLiteral("The database is closed."));
 }
 
+namespace {
+
+// Nothing in the file may change what the program's own statements do: no
+// function named in the schema runs, the schema cannot be written as data,
+// and no trigger runs (the program writes the key table itself).
+void configureConnection(SQLite::Database &db)
+{
+    sqlite3 *handle = db.getHandle();
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    db.exec("PRAGMA locking_mode = EXCLUSIVE");
+    db.exec("PRAGMA cache_size = -16384");
+    db.exec("PRAGMA temp_store = MEMORY");
+    db.exec("PRAGMA synchronous = FULL");
+}
+
+} // namespace
+
 // Takes the file for exclusive use: the EXCLUSIVE locking mode keeps every
-// lock once taken, and the write transaction below takes the strongest, so no
-// other process can read or write the file until Close().
-void RecordSet::openFile()
+// lock once taken, and the first transaction takes the strongest, so no
+// other process can read or write the file until Close(). That transaction
+// only reads: the file is checked whole before anything is written, so that
+// a file refused stays as it was.
+void RecordSet::openFile(const OpenProgress &progress)
 {
     const QFileInfo info(m_path);
     if (!info.exists())
@@ -191,74 +171,23 @@ void RecordSet::openFile()
                                     .arg(info.absoluteFilePath()));
     try {
         m_db = std::make_unique<SQLite::Database>(utf8(m_path), SQLite::OPEN_READWRITE);
-        m_db->exec("PRAGMA locking_mode = EXCLUSIVE");
-        m_db->exec("PRAGMA cache_size = -16384");
-        m_db->exec("PRAGMA temp_store = MEMORY");
-        m_db->exec("PRAGMA synchronous = FULL");
-        m_db->exec("PRAGMA journal_mode = DELETE");
+        configureConnection(*m_db);
         m_db->exec("BEGIN EXCLUSIVE");
-        if (!m_db->tableExists("DATA1")) {
-            m_db->exec("ROLLBACK");
-            m_db.reset();
-            throw DatabaseOpenError(DatabaseOpenError::Reason::NoTable,
-                                    QStringLiteral("The database \"%1\" holds no table DATA1.")
-                                        .arg(info.absoluteFilePath()));
-        }
-        prepareKeyTable();
+        const FileInspection inspection = inspectDatabaseFile(*m_db, m_path);
         m_db->exec("COMMIT");
+        m_db->exec("PRAGMA journal_mode = DELETE"); // one file to copy; a WAL file is turned back
+        SQLite::Transaction transaction(*m_db, SQLite::TransactionBehavior::EXCLUSIVE);
+        if (prepareKeyTable(*m_db, inspection, progress))
+            stampOwnChange(*m_db);
+        transaction.commit();
         prepareStatements();
     } catch (const SQLite::Exception &e) {
         const DatabaseOpenError error = openError(m_path, e);
         Close();
         throw error;
-    }
-}
-
-// Builds the key table anew when it or one of its triggers is missing (a file
-// made elsewhere, or changed by hand), makes any missing index, then fills in
-// the keys left stale by other tools.
-void RecordSet::prepareKeyTable()
-{
-    SQLite::Statement count(*m_db,
-                            "SELECT count(*) FROM sqlite_master WHERE name IN ('DATA1_FIND', "
-                            "'DATA1_FIND_insert', 'DATA1_FIND_update', 'DATA1_FIND_delete')");
-    count.executeStep();
-    const bool complete = count.getColumn(0).getInt() == 4;
-    count.reset();
-    if (!complete)
-        buildKeyTable();
-    for (const QString &statement : keyTableIndexes())
-        m_db->exec(utf8(statement));
-    fillStaleKeys();
-}
-
-void RecordSet::buildKeyTable()
-{
-    for (const char *trigger : {"DATA1_FIND_insert", "DATA1_FIND_update", "DATA1_FIND_delete"})
-        m_db->exec(std::string("DROP TRIGGER IF EXISTS ") + trigger);
-    m_db->exec("DROP TABLE IF EXISTS DATA1_FIND");
-    for (const QString &statement : keyTableDefinition())
-        m_db->exec(utf8(statement));
-    SQLite::Statement insert(*m_db, utf8(QStringLiteral("INSERT INTO DATA1_FIND VALUES (%1)")
-                                             .arg(sqlList(placeholders(kSearchColumns.size() + 1)))));
-    SQLite::Statement rows(*m_db, utf8(QStringLiteral("SELECT rowid, %1 FROM DATA1").arg(sqlList(columnNames(kSearchColumns)))));
-    while (rows.executeStep()) {
-        insert.reset();
-        insert.bind(1, rows.getColumn(0).getInt64());
-        for (std::size_t i = 0; i < kSearchColumns.size(); ++i)
-            insert.bind(static_cast<int>(i) + 2, utf8(textKey(columnText(rows.getColumn(static_cast<int>(i) + 1)))));
-        insert.exec();
-    }
-}
-
-void RecordSet::fillStaleKeys()
-{
-    SQLite::Statement read(*m_db, utf8(selectColumns(kSearchColumns, QStringLiteral("WHERE rowid = ?"))));
-    for (qint64 row : rowIds(*m_db, "SELECT Row FROM DATA1_FIND WHERE Name IS NULL")) {
-        read.reset();
-        read.bind(1, static_cast<std::int64_t>(row));
-        if (read.executeStep())
-            writeKeys(row, recordOf(read, kSearchColumns));
+    } catch (const DatabaseOpenError &) {
+        Close();
+        throw;
     }
 }
 
@@ -268,22 +197,61 @@ void RecordSet::prepareStatements()
     m_insertRecord = std::make_unique<SQLite::Statement>(
         *m_db, utf8(QStringLiteral("INSERT INTO DATA1 (%1) VALUES (%2)")
                         .arg(sqlList(columnNames()), sqlList(placeholders(kColumnCount)))));
+    m_writeKeys = std::make_unique<SQLite::Statement>(
+        *m_db, utf8(QStringLiteral("INSERT OR REPLACE INTO DATA1_FIND VALUES (%1)")
+                        .arg(sqlList(placeholders(kSearchColumns.size() + 1)))));
+}
+
+// Runs work on the database; an SQLite failure becomes a RecordSetError,
+// which the window's handlers know how to skip. A report of damage is noted
+// and told.
+template<typename Work>
+decltype(auto) RecordSet::guarded(Work &&work) const
+{
+    try {
+        return std::forward<Work>(work)();
+    } catch (const SQLite::Exception &e) {
+        if (!reportsDamage(e))
+            throw RecordSetError(QString::fromUtf8(e.what()));
+        m_damaged = true;
+        tellDamage();
+        throw RecordSetError(kDamagedNoChange);
+    }
+}
+
+void RecordSet::tellDamage() const
+{
+    if (m_damaged && !m_damageTold && m_onDamage) {
+        m_damageTold = true;
+        m_onDamage();
+    }
+}
+
+void RecordSet::setDamageHandler(std::function<void()> handler)
+{
+    m_onDamage = std::move(handler);
+    tellDamage();
+}
+
+void RecordSet::refuseChangesWhenDamaged() const
+{
+    if (m_damaged)
+        throw RecordSetError(kDamagedNoChange);
+}
+
+void RecordSet::commitOwnChange(SQLite::Transaction &transaction)
+{
+    stampOwnChange(*m_db);
+    transaction.commit();
 }
 
 void RecordSet::writeKeys(qint64 row, const ChemicalRecord &record)
 {
-    if (!m_writeKeys) {
-        QStringList assignments;
-        for (const QString &name : columnNames(kSearchColumns))
-            assignments << name + QStringLiteral(" = ?");
-        m_writeKeys = std::make_unique<SQLite::Statement>(
-            *m_db, utf8(QStringLiteral("UPDATE DATA1_FIND SET %1 WHERE Row = ?").arg(sqlList(assignments))));
-    }
     m_writeKeys->reset();
-    int index = 1;
+    m_writeKeys->bind(1, static_cast<std::int64_t>(row));
+    int index = 2;
     for (Column c : kSearchColumns)
         m_writeKeys->bind(index++, utf8(textKey(record[c])));
-    m_writeKeys->bind(index, static_cast<std::int64_t>(row));
     m_writeKeys->exec();
 }
 
@@ -311,7 +279,7 @@ void RecordSet::loadOrder()
         query = "SELECT Row FROM DATA1_FIND ORDER BY Name, Row";
     else if (m_source == RecordSource::ZtoA)
         query = "SELECT Row FROM DATA1_FIND ORDER BY Name DESC, Row";
-    translated([&] { m_order.assign(rowIds(db(), query)); });
+    guarded([&] { m_order.assign(rowIds(db(), query)); });
     m_loadedSlots = m_order.count();
     m_renamedRows.clear();
 }
@@ -419,23 +387,31 @@ void RecordSet::goTo(Place place, std::size_t slot)
 {
     m_place = place;
     m_slot = slot;
-    loadCurrent();
+    readCurrent();
     notifyReposition();
+    tellDamage(); // once the window shows where the cursor stands
 }
 
-void RecordSet::loadCurrent()
+// A record that cannot be read is current all the same, without values, so
+// that the window shows no record rather than the one it showed before.
+void RecordSet::readCurrent()
 {
     m_current = ChemicalRecord{};
+    m_currentRead = false;
     if (m_place != Place::OnRecord)
         return;
-    translated([this] {
+    try {
         m_readRecord->reset();
         m_readRecord->bind(1, static_cast<std::int64_t>(m_order.row(m_slot)));
-        if (!m_readRecord->executeStep())
-            throw RecordSetError(QStringLiteral("The current record no longer exists."));
-        m_current = recordOf(*m_readRecord, kAllColumns);
+        if (m_readRecord->executeStep()) {
+            m_current = recordOf(*m_readRecord, kAllColumns);
+            m_currentRead = true;
+        }
         m_readRecord->reset();
-    });
+    } catch (const SQLite::Exception &e) {
+        m_readRecord->tryReset();
+        m_damaged = m_damaged || reportsDamage(e);
+    }
 }
 
 void RecordSet::dropPendingChange()
@@ -459,7 +435,7 @@ void RecordSet::FindFirst(Column column, const QString &text)
     searchIndex(column); // refuses a column that cannot be searched
     dropPendingChange();
     const QString key = textKey(text);
-    const std::optional<std::size_t> first = translated([&] {
+    const std::optional<std::size_t> first = guarded([&] {
         SQLite::Statement &find = findStatement(column);
         find.reset();
         find.bind(1, utf8(key));
@@ -554,6 +530,8 @@ void RecordSet::Edit()
     requireOpen();
     if (m_place != Place::OnRecord)
         throw RecordSetError(QStringLiteral("No current record."));
+    if (!m_currentRead)
+        throw RecordSetError(QStringLiteral("The current record cannot be read."));
     dropPendingChange();
     m_pending = m_current;
     m_mode = EditMode::Editing;
@@ -582,7 +560,7 @@ const ChemicalRecord *RecordSet::currentRecord() const
         return nullptr;
     if (m_mode != EditMode::None)
         return &m_pending;
-    return m_place == Place::OnRecord ? &m_current : nullptr;
+    return m_place == Place::OnRecord && m_currentRead ? &m_current : nullptr;
 }
 
 QString RecordSet::value(Column column) const
@@ -612,14 +590,15 @@ void RecordSet::Update()
     requireOpen();
     if (m_mode == EditMode::None)
         throw RecordSetError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    refuseChangesWhenDamaged();
     qint64 newRow = 0;
-    translated([&] {
+    guarded([&] {
         SQLite::Transaction transaction(*m_db);
         if (m_mode == EditMode::Adding)
             newRow = storeNewRecord();
         else
             storeEditedRecord();
-        transaction.commit();
+        commitOwnChange(transaction);
     });
     if (m_mode == EditMode::Adding) {
         m_order.append(newRow); // a new record joins the end of the present order
@@ -675,13 +654,18 @@ void RecordSet::Delete()
     requireOpen();
     if (m_place != Place::OnRecord || m_mode == EditMode::Adding)
         throw RecordSetError(QStringLiteral("No current record."));
+    refuseChangesWhenDamaged();
     const qint64 row = m_order.row(m_slot);
-    translated([&] {
+    guarded([&] {
         SQLite::Transaction transaction(*m_db);
         SQLite::Statement remove(*m_db, "DELETE FROM DATA1 WHERE rowid = ?");
         remove.bind(1, static_cast<std::int64_t>(row));
-        remove.exec();
-        transaction.commit();
+        if (remove.exec() != 1)
+            throw RecordSetError(QStringLiteral("The record is no longer in the database."));
+        SQLite::Statement removeKeys(*m_db, "DELETE FROM DATA1_FIND WHERE Row = ?");
+        removeKeys.bind(1, static_cast<std::int64_t>(row));
+        removeKeys.exec();
+        commitOwnChange(transaction);
     });
     m_mode = EditMode::None;
     m_pending = ChemicalRecord{};
@@ -693,10 +677,12 @@ void RecordSet::Delete()
 void RecordSet::DeleteAll()
 {
     requireOpen();
-    translated([this] {
+    refuseChangesWhenDamaged();
+    guarded([this] {
         SQLite::Transaction transaction(*m_db);
         m_db->exec("DELETE FROM DATA1");
-        transaction.commit();
+        m_db->exec("DELETE FROM DATA1_FIND");
+        commitOwnChange(transaction);
     });
     m_order.clear();
     m_loadedSlots = 0;
@@ -708,7 +694,7 @@ void RecordSet::DeleteAll()
 
 void RecordSet::checkIntegrity() const
 {
-    const QString verdict = translated([this] {
+    const QString verdict = guarded([this] {
         SQLite::Statement check(db(), "PRAGMA quick_check(1)");
         return check.executeStep() ? columnText(check.getColumn(0)) : QStringLiteral("no answer");
     });
@@ -718,7 +704,7 @@ void RecordSet::checkIntegrity() const
 
 bool RecordSet::forEachRecord(const RecordVisitor &visit) const
 {
-    return translated([&] {
+    return guarded([&] {
         SQLite::Statement rows(db(), utf8(selectColumns(kAllColumns, QStringLiteral("ORDER BY rowid"))));
         while (rows.executeStep())
             if (!visit(recordOf(rows, kAllColumns)))

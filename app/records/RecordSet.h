@@ -15,6 +15,7 @@
 namespace SQLite {
 class Database;
 class Statement;
+class Transaction;
 } // namespace SQLite
 
 namespace vialdex {
@@ -26,10 +27,11 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-// Why a database file could not be taken into use.
+// Why a database file could not be taken into use. A file refused as
+// Unusable, NoTable or NotADatabase is left exactly as it was.
 class DatabaseOpenError : public RecordSetError {
 public:
-    enum class Reason { Missing, NotADatabase, NoTable, InUse, Other };
+    enum class Reason { Missing, NotADatabase, NoTable, Unusable, InUse, Damaged, Other };
     DatabaseOpenError(Reason reason, const QString &message);
     Reason reason() const { return m_reason; }
 
@@ -45,6 +47,10 @@ enum class RecordSource { Table, AtoZ, ZtoA };
 // Called with each record of a whole-table read; returning false stops it.
 using RecordVisitor = std::function<bool(const ChemicalRecord &)>;
 
+// Called, while a file is opened, with the share of a long piece of work
+// done so far, in percent (see RecordSetFile.h).
+using OpenProgress = std::function<void(int percent)>;
+
 // The records of DATA1 in one order, with a cursor, held for exclusive use.
 //
 // The operations that the window's commands use keep the names of the
@@ -54,17 +60,23 @@ using RecordVisitor = std::function<bool(const ChemicalRecord &)>;
 // The order is kept in memory as the records' row ids (see RecordOrder), so
 // moves, positions, finds and changes cost about the same at any table size;
 // only opening and re-ordering read the whole list. Finds and orders use the
-// key table DATA1_FIND, which holds the comparison key (see textKey) of each
-// searchable column, indexed. Triggers of plain SQL keep it in step with
-// DATA1 when other tools change the table; keys they leave stale are
-// recomputed when the file is next opened.
+// key table DATA1_FIND (see RecordSetFile.h), which opening brings in step
+// with DATA1.
+//
+// A file that SQLite reports damaged, at open or at any later read or
+// write, is still read as far as it can be, but nothing more is stored into
+// it: every change fails. A record that cannot be read is current all the
+// same, with no values (currentRecord() is nullptr), so that the moves go on
+// past it.
 class RecordSet {
 public:
     enum class EditMode { None, Editing, Adding };
 
     // Opens the file for exclusive use and the record source, with the cursor
-    // on the first record. Throws DatabaseOpenError.
-    explicit RecordSet(const QString &databasePath, RecordSource source = RecordSource::Table);
+    // on the first record; a file that cannot be used is left unchanged.
+    // Throws DatabaseOpenError.
+    explicit RecordSet(const QString &databasePath, RecordSource source = RecordSource::Table,
+                       const OpenProgress &progress = {});
     ~RecordSet();
     RecordSet(const RecordSet &) = delete;
     RecordSet &operator=(const RecordSet &) = delete;
@@ -129,15 +141,21 @@ public:
     // Called after every change of the current record.
     void setRepositionHandler(std::function<void()> handler) { m_onReposition = std::move(handler); }
 
+    // Called once, when SQLite first reports the file damaged; at once when
+    // it did so before the handler was set (while the file was opened).
+    void setDamageHandler(std::function<void()> handler);
+
 private:
     enum class Place { OnRecord, BeforeFirst, AfterLast, Deleted };
 
     SQLite::Database &db() const;
-    void openFile();
-    void prepareKeyTable();
-    void buildKeyTable();
-    void fillStaleKeys();
+    void openFile(const OpenProgress &progress);
     void prepareStatements();
+    template<typename Work>
+    decltype(auto) guarded(Work &&work) const;
+    void tellDamage() const;
+    void refuseChangesWhenDamaged() const;
+    void commitOwnChange(SQLite::Transaction &transaction);
     void loadOrder();
     void goTo(Place place, std::size_t slot = 0);
     SQLite::Statement &findStatement(Column column);
@@ -146,7 +164,7 @@ private:
     bool keyMatches(qint64 row, Column column, const QString &key);
     bool keepsItsPlace(qint64 row, std::size_t slot) const;
     void dropPendingChange();
-    void loadCurrent();
+    void readCurrent();
     void writeKeys(qint64 row, const ChemicalRecord &record);
     qint64 storeNewRecord();
     void storeEditedRecord();
@@ -173,10 +191,15 @@ private:
     Place m_place = Place::BeforeFirst;
     std::size_t m_slot = 0; // of the current record, or of the deleted one
     ChemicalRecord m_current;
+    bool m_currentRead = false; // m_current holds the current record
     EditMode m_mode = EditMode::None;
     ChemicalRecord m_pending;
     bool m_noMatch = false;
     std::function<void()> m_onReposition;
+    // Noted by reads too, which leave the records as they are.
+    mutable bool m_damaged = false;
+    mutable bool m_damageTold = false;
+    std::function<void()> m_onDamage;
 };
 
 } // namespace vialdex

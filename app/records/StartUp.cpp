@@ -21,11 +21,28 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <algorithm>
+#include <memory>
+
 namespace vialdex {
 
 namespace {
 
 const QString kCaptionWithoutBackupFolder = QStringLiteral("Vialdex - (Database Backup Folder Not Defined)");
+const QString kRestoreBackup = QStringLiteral("Restore a backup with File > Database > Select Database.");
+const QString kRebuildingKeys = QStringLiteral("Vialdex is rebuilding the search keys of the database. Please wait.");
+
+void showDatabaseMessage(Form1 &form, const QString &text)
+{
+    form.platform().showMessage(&form, {text, kVialdexCaption, MessageButtons::Ok, MessageIcon::Critical});
+}
+
+void tellDatabaseDamaged(Form1 &form)
+{
+    showDatabaseMessage(form, QStringLiteral("The database \"%1\" is damaged. Vialdex shows what can still be read "
+                                             "from it, but stores nothing more into it.\n\n%2")
+                                  .arg(form.Data1().databaseName(), kRestoreBackup));
+}
 
 // The window is centred on the whole screen, not on its work area.
 QRect screenArea(const Form1 &form)
@@ -113,12 +130,22 @@ void runLoadSequence(Form1 &form)
     form.Data1().setDatabaseName(databaseFilePath(form.programFolder()));
 }
 
+// A long rebuild of the search keys shows a progress window, made when the
+// record store first reports progress.
 void openDatabaseAtStart(Form1 &form)
 {
+    form.Data1().setDamageHandler([&form] { tellDatabaseDamaged(form); });
+    std::unique_ptr<ProgressView> progress;
+    const auto showProgress = [&form, &progress](int percent) {
+        if (!progress)
+            progress = form.platform().showProgress(&form, kRebuildingKeys, 100, Cancel::NotOffered);
+        progress->setDone(percent);
+    };
     try {
-        form.Data1().open();
-    } catch (const RecordSetError &e) {
-        form.platform().showMessage(&form, {e.message(), kVialdexCaption, MessageButtons::Ok, MessageIcon::Critical});
+        form.Data1().open(showProgress);
+    } catch (const DatabaseOpenError &e) {
+        const bool damaged = e.reason() == DatabaseOpenError::Reason::Damaged;
+        showDatabaseMessage(form, damaged ? e.message() + QStringLiteral("\n\n") + kRestoreBackup : e.message());
     }
 }
 

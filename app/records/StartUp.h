@@ -17,7 +17,9 @@ void runLoadSequence(Form1 &form);
 
 // Opens the database of Data1. A file that cannot be opened is reported in a
 // message box that names the file and the reason; the window stays empty and
-// nothing is created or changed on disk.
+// nothing is created or changed on disk. A rebuild of the search keys shows
+// a progress window. A file that SQLite reports damaged, at open or later,
+// is told once, with the advice to restore a backup.
 void openDatabaseAtStart(Form1 &form);
 
 // Runs at start and each time the window becomes active after another window

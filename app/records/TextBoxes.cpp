@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPalette>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -37,6 +40,87 @@ void setPaletteColor(QWidget *widget, QPalette::ColorRole role, const QColor &co
     for (QPalette::ColorGroup group : groups)
         palette.setColor(group, role, color);
     widget->setPalette(palette);
+}
+
+// The characters that a block break of a box stands for, when they are not
+// a line feed: kept in the character format of the break.
+constexpr int kLineBreakProperty = QTextFormat::UserProperty + 1;
+// A line longer than this is held as several blocks.
+constexpr qsizetype kLongestBlock = 2048;
+
+QTextCharFormat lineBreakFormat(const QString &lineBreak)
+{
+    QTextCharFormat format;
+    if (lineBreak != QLatin1String("\n"))
+        format.setProperty(kLineBreakProperty, lineBreak);
+    return format;
+}
+
+QString lineBreakBefore(const QTextBlock &block)
+{
+    const QVariant kept = block.charFormat().property(kLineBreakProperty);
+    return kept.isValid() ? kept.toString() : QStringLiteral("\n");
+}
+
+// How many characters from i on make one block break in a document: CR LF,
+// CR, LF, the paragraph separator, and the two characters that Qt keeps for
+// frames. 0 when text[i] is none of them.
+qsizetype lineBreakLength(const QString &text, qsizetype i)
+{
+    switch (text.at(i).unicode()) {
+    case u'\r':
+        return i + 1 < text.size() && text.at(i + 1) == u'\n' ? 2 : 1;
+    case u'\n':
+    case QChar::ParagraphSeparator:
+    case 0xFDD0: // QTextBeginningOfFrame
+    case 0xFDD1: // QTextEndOfFrame
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Where a long line is cut: after a blank in the second half of a block
+// where there is one, so that the cut looks like a wrap, and never inside
+// a surrogate pair.
+qsizetype blockCut(QStringView line)
+{
+    qsizetype cut = kLongestBlock;
+    const qsizetype blank = line.first(kLongestBlock).lastIndexOf(u' ');
+    if (blank >= kLongestBlock / 2)
+        cut = blank + 1;
+    if (line.at(cut - 1).isHighSurrogate())
+        --cut;
+    return cut;
+}
+
+void insertLine(QTextCursor &cursor, QStringView line)
+{
+    while (line.size() > kLongestBlock) {
+        const qsizetype cut = blockCut(line);
+        cursor.insertText(line.first(cut).toString(), QTextCharFormat());
+        cursor.insertBlock(QTextBlockFormat(), lineBreakFormat(QString(""))); // joined by nothing
+        line = line.sliced(cut);
+    }
+    cursor.insertText(line.toString(), QTextCharFormat());
+}
+
+// Inserts text at the cursor as a box holds it (see TextBox).
+void insertExactText(QTextCursor &cursor, const QString &text)
+{
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype breakLength = lineBreakLength(text, i);
+        if (breakLength == 0) {
+            ++i;
+            continue;
+        }
+        insertLine(cursor, QStringView(text).sliced(lineStart, i - lineStart));
+        cursor.insertBlock(QTextBlockFormat(), lineBreakFormat(text.sliced(i, breakLength)));
+        i += breakLength;
+        lineStart = i;
+    }
+    insertLine(cursor, QStringView(text).sliced(lineStart));
 }
 
 } // namespace
@@ -81,6 +165,7 @@ TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent)
     // The strip below the last whole line, outside the viewport.
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TextBox::keepTypingFormatPlain);
 }
 
 void TextBox::resizeEvent(QResizeEvent *e)
@@ -105,6 +190,68 @@ void TextBox::showWholeLinesOnly()
     const int line = static_cast<int>(std::ceil(QFontMetricsF(document()->defaultFont()).lineSpacing()));
     const int lines = std::max(1, (area - margin) / line);
     setViewportMargins(0, 0, 0, std::max(0, area - margin - lines * line));
+}
+
+QString TextBox::text() const
+{
+    QString text;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin())
+            text += lineBreakBefore(block);
+        text += block.text();
+    }
+    return text;
+}
+
+// Set without an undo step: the user cannot undo a record into the box.
+void TextBox::setText(const QString &text)
+{
+    setPlainText(QString());
+    document()->setUndoRedoEnabled(false);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    insertExactText(cursor, text);
+    cursor.endEditBlock();
+    document()->setUndoRedoEnabled(true);
+    moveCursor(QTextCursor::Start);
+}
+
+void TextBox::insertFromMimeData(const QMimeData *source)
+{
+    if (isReadOnly() || !source->hasText())
+        return;
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    insertExactText(cursor, source->text());
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+// Typing next to a kept line break would give the new characters, and a
+// new line begun there, its format; a new line must stand for a line feed.
+void TextBox::keepTypingFormatPlain()
+{
+    QTextCharFormat format = currentCharFormat();
+    if (!format.hasProperty(kLineBreakProperty))
+        return;
+    format.clearProperty(kLineBreakProperty);
+    setCurrentCharFormat(format);
+}
+
+void TextBox::keyPressEvent(QKeyEvent *e)
+{
+    const bool shiftEnter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+                            && e->modifiers().testFlag(Qt::ShiftModifier);
+    if (!shiftEnter) {
+        QPlainTextEdit::keyPressEvent(e);
+        return;
+    }
+    QKeyEvent enter(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text(), e->isAutoRepeat(),
+                    static_cast<quint16>(e->count()));
+    QPlainTextEdit::keyPressEvent(&enter);
+    e->setAccepted(enter.isAccepted());
 }
 
 qsizetype TextBox::textLength() const
@@ -148,8 +295,8 @@ QString boxText(const QWidget *box)
 {
     if (const auto *line = qobject_cast<const QLineEdit *>(box))
         return line->text();
-    if (const auto *lines = qobject_cast<const QPlainTextEdit *>(box))
-        return lines->toPlainText();
+    if (const auto *lines = qobject_cast<const TextBox *>(box))
+        return lines->text();
     return {};
 }
 
@@ -157,8 +304,8 @@ void setBoxText(QWidget *box, const QString &text)
 {
     if (auto *line = qobject_cast<QLineEdit *>(box))
         line->setText(text);
-    else if (auto *lines = qobject_cast<QPlainTextEdit *>(box))
-        lines->setPlainText(text);
+    else if (auto *lines = qobject_cast<TextBox *>(box))
+        lines->setText(text);
 }
 
 void setBoxLocked(QWidget *box, bool locked)

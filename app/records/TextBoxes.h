@@ -39,10 +39,23 @@ private:
 // It shows whole lines only, from the top: a box one line high never shows a
 // sliver of a wrapped second line; the strip below the last whole line is
 // left empty in the box's background.
+//
+// Its text is kept exactly as it was set, typed or pasted: no-break spaces,
+// line and paragraph separators and CR LF line ends included. The document
+// of a QPlainTextEdit turns every kind of line break into a block break, and
+// its plain text turns no-break spaces into blanks; so each block break here
+// remembers the characters it stands for. A long line is held as blocks of
+// at most a few thousand characters joined by nothing, since Qt lays a block
+// out in a time that grows with the square of its length when it has no
+// blanks: a value of megabytes shows and pastes at once.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit TextBox(QWidget *parent = nullptr);
+
+    // The text exactly as it was set, typed or pasted.
+    QString text() const;
+    void setText(const QString &text);
 
     void setTypedLimit(int limit) { m_typedLimit = limit; }
     int typedLimit() const { return m_typedLimit; }
@@ -54,10 +67,14 @@ protected:
     bool viewportEvent(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;
+    // Shift+Enter starts a new line as Enter does.
+    void keyPressEvent(QKeyEvent *e) override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     void cutTypedExcess(qsizetype lengthBefore);
     void showWholeLinesOnly();
+    void keepTypingFormatPlain();
 
     int m_typedLimit = kNoTypedLimit;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Files.h"
+
 #include "export/WorkbookExport.h"
 #include "records/ChemicalRecord.h"
 
@@ -47,7 +49,6 @@ RecordFeed feedOf(const std::vector<ChemicalRecord> &records, int *calls = nullp
 // A feed of generated records, each made by make(i), without holding them.
 RecordFeed generatedFeed(qint64 count, std::function<ChemicalRecord(qint64)> make);
 
-QByteArray fileBytes(const QString &path);
 
 // The names in the folder, hidden ones too: nothing left behind.
 QStringList folderEntries(const QString &folder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Files.h"
 #include "Records.h"
 
 #include <QByteArray>
@@ -42,6 +43,7 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
 
 // A GIF89a file of one pixel of the colour, written by hand: Qt reads GIF
 // but does not write it.
