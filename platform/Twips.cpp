@@ -55,4 +55,14 @@ QColor colorFromBgr(quint32 value)
                   static_cast<int>((value >> 16) & 0xFF));
 }
 
+QFont designFont(double points, bool bold, bool italic, bool underline, const QString &family)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    return font;
+}
+
 } // namespace vialdex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 
 class QWidget;
@@ -18,5 +19,10 @@ void placeInTwips(QWidget *widget, int left, int top, int width, int height);
 // top bit set name a colour of the system's palette (&H8000000E, the
 // highlight text colour).
 QColor colorFromBgr(quint32 value);
+
+// The fonts of the windows are written as a size in points and a style;
+// the family is Arial (Liberation Sans here) unless told otherwise.
+QFont designFont(double points, bool bold = false, bool italic = false, bool underline = false,
+                 const QString &family = QStringLiteral("Arial"));
 
 } // namespace vialdex

@@ -1,6 +1,7 @@
 #include "WindowPlacement.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -70,6 +71,14 @@ void centreFrameOn(QWidget &window, const QRect &area)
 void centreAgainWhenFramed(QWidget &window, std::function<QRect()> area)
 {
     new CentreWhenFramed(window, std::move(area));
+}
+
+void centreOnScreen(QWidget &window)
+{
+    const auto screenArea = [&window] { return window.screen()->geometry(); };
+    window.winId(); // the native window, with the frame the platform knows
+    centreFrameOn(window, screenArea());
+    centreAgainWhenFramed(window, screenArea);
 }
 
 } // namespace vialdex

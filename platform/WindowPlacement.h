@@ -23,4 +23,8 @@ void centreFrameOn(QWidget &window, const QRect &area);
 // Call before the window is shown.
 void centreAgainWhenFramed(QWidget &window, std::function<QRect()> area);
 
+// Centres a top-level window on its whole screen, frame included: now, and
+// again once the window manager has framed it. Call before it is shown.
+void centreOnScreen(QWidget &window);
+
 } // namespace vialdex

@@ -6,6 +6,7 @@
 #include "navigation/Navigation.h"
 #include "records/Captions.h"
 #include "records/DisplayRefresh.h"
+#include "records/FailureMessage.h"
 #include "records/Form1.h"
 #include "records/RecordLimit.h"
 #include "records/SkipOnFailure.h"
@@ -46,8 +47,7 @@ const MessageBoxRequest kGiveUpNewRecordQuestion{
 // know that the record was not stored or not deleted.
 void reportFailure(Form1 &form, const QString &what, const std::exception &e)
 {
-    form.platform().showMessage(&form, {what + QStringLiteral("\n\n") + QString::fromUtf8(e.what()),
-                                        kVialdexCaption, MessageButtons::Ok, MessageIcon::Critical});
+    form.platform().showMessage(&form, failureMessage(what, QString::fromUtf8(e.what())));
 }
 
 void returnToNormalMode(Form1 &form)

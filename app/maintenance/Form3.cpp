@@ -10,10 +10,11 @@
 #include "ChameleonButton.h"
 #include "Platform.h"
 #include "Twips.h"
+#include "WindowPlacement.h"
 
 #include <QDir>
 #include <QGroupBox>
-#include <QScreen>
+#include <QShowEvent>
 
 
 namespace vialdex {
@@ -23,14 +24,6 @@ namespace {
 const QString kBrowsePrompt = QStringLiteral(
     "Select Backup folder for Database: Suppose, folder ABC is selected. Then Backup folder will be ABC\\BackupVialdex");
 
-QFont arial(double points, bool bold = false)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 ChameleonButton *makeButton(QWidget *parent, const char *name, const char *caption, const QRect &place)
 {
     auto *button = new ChameleonButton(QString::fromLatin1(caption), parent);
@@ -38,7 +31,7 @@ ChameleonButton *makeButton(QWidget *parent, const char *name, const char *capti
     button->setToolTip(QString::fromLatin1(name) == QLatin1String("chameleonButton1")
                            ? QStringLiteral("Select Database Backup folder")
                            : QStringLiteral("Close"));
-    button->setFont(arial(9.75, true));
+    button->setFont(designFont(9.75, true));
     placeInTwips(button, place.x(), place.y(), place.width(), place.height());
     return button;
 }
@@ -59,12 +52,12 @@ Form3::Form3(BackupFolderSetting &setting, Platform &platform, QWidget *parent)
 
     auto *frame = new QGroupBox(QStringLiteral("Database Backup Folder"), this);
     frame->setObjectName(QStringLiteral("Frame2"));
-    frame->setFont(arial(9));
+    frame->setFont(designFont(9));
     placeInTwips(frame, 120, 240, 7695, 975);
 
     Text1 = new TextBox(frame);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setFont(arial(8.25));
+    Text1->setFont(designFont(8.25));
     placeInTwips(Text1, 120, 360, 7455, 375);
     Text1->setPlainText(setting.fileExists() ? setting.folder() : kNoFolderText);
 
@@ -76,12 +69,12 @@ Form3::Form3(BackupFolderSetting &setting, Platform &platform, QWidget *parent)
     qobject_cast<Form1 *>(parent)->markAsProgramWindow(this);
 }
 
-// Centred on the screen, frame included: the frame is known once the
-// window is shown.
+// Centred on the screen, frame included, when first shown.
 void Form3::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    move(pos() + screen()->geometry().center() - frameGeometry().center());
+    if (!e->spontaneous())
+        centreOnScreen(*this);
 }
 
 // The setting file is written before the folder is made: a folder that

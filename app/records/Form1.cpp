@@ -63,11 +63,7 @@ constexpr quint32 kHighlightText = 0x8000000E;
 
 QFont makeFont(const FontSpec &spec)
 {
-    QFont font(QString::fromLatin1(spec.family));
-    font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
-    font.setUnderline(spec.underline);
-    return font;
+    return designFont(spec.points, spec.bold, false, spec.underline, QString::fromLatin1(spec.family));
 }
 
 void place(QWidget *widget, const Place &p)

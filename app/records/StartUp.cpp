@@ -2,6 +2,7 @@
 
 #include "Captions.h"
 #include "DisplayRefresh.h"
+#include "FailureMessage.h"
 #include "Form1.h"
 #include "ProgramFiles.h"
 #include "RecordLimit.h"
@@ -34,7 +35,7 @@ const QString kRebuildingKeys = QStringLiteral("Vialdex is rebuilding the search
 
 void showDatabaseMessage(Form1 &form, const QString &text)
 {
-    form.platform().showMessage(&form, {text, kVialdexCaption, MessageButtons::Ok, MessageIcon::Critical});
+    form.platform().showMessage(&form, failureMessage(text));
 }
 
 void tellDatabaseDamaged(Form1 &form)

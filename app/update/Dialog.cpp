@@ -7,11 +7,10 @@
 #include "ChameleonButton.h"
 #include "Platform.h"
 #include "Twips.h"
+#include "WindowPlacement.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
 
 namespace vialdex {
@@ -63,10 +62,7 @@ void Dialog::buildControls()
     m_label->setObjectName(QStringLiteral("Label1"));
     placeInTwips(m_label, 120, 720, 5775, 255);
     m_label->setAlignment(Qt::AlignCenter);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(12);
-    font.setBold(true);
-    m_label->setFont(font);
+    m_label->setFont(designFont(12, true));
     QPalette palette = m_label->palette();
     palette.setColor(QPalette::WindowText, colorFromBgr(kLabelColor));
     m_label->setPalette(palette);
@@ -85,8 +81,7 @@ void Dialog::showEvent(QShowEvent *event)
     if (m_started)
         return;
     m_started = true;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
     // The transfer starts once the window is up, as the window's first
     // activation.
     QTimer::singleShot(0, this, &Dialog::startDownload);

@@ -93,7 +93,7 @@ ChameleonButton *makeButton(QWidget *parent, const char *name, const char *capti
 {
     auto *button = new ChameleonButton(QString::fromLatin1(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFont(arialFont(12, true, false, underline));
+    button->setFont(designFont(12, true, false, underline));
     button->setFixedSize(twipsToPixels(width), twipsToPixels(420));
     return button;
 }

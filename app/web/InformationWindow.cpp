@@ -4,12 +4,11 @@
 #include "records/Form1.h"
 
 #include "Twips.h"
+#include "WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QShowEvent>
-#include <QTimer>
 
 namespace vialdex {
 
@@ -37,34 +36,15 @@ void InformationWindow::keyPressEvent(QKeyEvent *e)
     QDialog::keyPressEvent(e);
 }
 
-// Centred on the screen, frame included. The frame is known only once the
-// window is on screen, so the window is centred again when the events of
-// its showing have been handled.
+// Centred on the screen, frame included, when first shown: its size is
+// settled by then.
 void InformationWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (m_centred || e->spontaneous())
+    if (m_placed || e->spontaneous())
         return;
-    m_centred = true;
-    centreOnScreen();
-    QTimer::singleShot(0, this, &InformationWindow::centreOnScreen);
-}
-
-void InformationWindow::centreOnScreen()
-{
-    const QRect area = screen()->geometry();
-    const QSize frame = frameGeometry().size();
-    move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
-}
-
-QFont arialFont(double points, bool bold, bool italic, bool underline)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setUnderline(underline);
-    return font;
+    m_placed = true;
+    centreOnScreen(*this);
 }
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const LabelStyle &style)
@@ -72,7 +52,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(QString::fromLatin1(name));
-    label->setFont(arialFont(style.points, style.bold, style.italic));
+    label->setFont(designFont(style.points, style.bold, style.italic));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colorFromBgr(style.color));
     label->setPalette(palette);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QFont>
 
 class QKeyEvent;
 class QLabel;
@@ -28,9 +27,7 @@ protected:
     Form1 &m_form;
 
 private:
-    void centreOnScreen();
-
-    bool m_centred = false;
+    bool m_placed = false;
 };
 
 // How a label of these windows is written: Arial in the size and style
@@ -42,7 +39,6 @@ struct LabelStyle {
     quint32 color = 0x00000000; // black
 };
 
-QFont arialFont(double points, bool bold, bool italic = false, bool underline = false);
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const LabelStyle &style);
 
 } // namespace vialdex

@@ -112,7 +112,7 @@ void frmAbout::buildControls()
 
     okbtn = new ChameleonButton(QStringLiteral("OK"), this);
     okbtn->setObjectName(QStringLiteral("okbtn"));
-    okbtn->setFont(arialFont(12, true));
+    okbtn->setFont(designFont(12, true));
     okbtn->setDefault(true);
     placeInTwips(okbtn, 3720, 3720, 1350, 420);
 }
