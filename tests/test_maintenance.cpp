@@ -2,6 +2,7 @@
 // folder setting, the dated backup with its restart, Select Database and
 // Clear Database, with every message as the user sees it, the files read
 // back afterwards, and the faults that must lose nothing.
+#include "support/Files.h"
 #include "support/Messages.h"
 #include "support/WindowTest.h"
 
@@ -43,12 +44,6 @@ std::vector<ChemicalRecord> threeRecords()
     return {record(QStringLiteral("ACETONE"), {{Column::CAS, QStringLiteral("67-64-1")}}),
             record(QStringLiteral("ETHANOL"), {{Column::CAS, QStringLiteral("64-17-5")}}),
             record(QStringLiteral("WATER"), {{Column::CAS, QStringLiteral("7732-18-5")}})};
-}
-
-QByteArray fileContent(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList filesIn(const QString &folder)
@@ -183,13 +178,13 @@ private slots:
                                                "Then Backup folder will be ABC\\BackupVialdex")));
         const QString expected = chosen + QStringLiteral("/BackupVialdex");
         QCOMPARE(options->Text1->toPlainText(), expected);
-        QCOMPARE(fileContent(m_folder->filePath(QStringLiteral("sc-folder.txt"))), expected.toUtf8() + "\r\n");
+        QCOMPARE(fileBytes(m_folder->filePath(QStringLiteral("sc-folder.txt"))), expected.toUtf8() + "\r\n");
         QVERIFY(QFileInfo(expected).isDir());
 
         // Choosing again replaces the line and reuses the folder.
         m_platform.answerFolder(chosen);
         click(options->chameleonButton1);
-        QCOMPARE(fileContent(m_folder->filePath(QStringLiteral("sc-folder.txt"))), expected.toUtf8() + "\r\n");
+        QCOMPARE(fileBytes(m_folder->filePath(QStringLiteral("sc-folder.txt"))), expected.toUtf8() + "\r\n");
         QVERIFY(m_platform.messages.empty());
 
         closeOptions(form, options);
@@ -230,7 +225,7 @@ private slots:
         QVERIFY2(message.text.section(QLatin1Char('\n'), 0, 0).contains(firstLine), qPrintable(message.text));
         QCOMPARE(message.caption, kVialdexCaption);
         QCOMPARE(message.icon, MessageIcon::Critical);
-        QCOMPARE(fileContent(m_folder->filePath(QStringLiteral("chosen/BackupVialdex"))),
+        QCOMPARE(fileBytes(m_folder->filePath(QStringLiteral("chosen/BackupVialdex"))),
                  settingBlocked ? QByteArray() : QByteArray("not a folder"));
     }
 
@@ -288,7 +283,7 @@ private slots:
         QCOMPARE(filesIn(backupFolder()), QStringList{backupFileName(moment)});
         QCOMPARE(integrityOf(backup), QStringLiteral("ok"));
         closeWindow();
-        QCOMPARE(fileContent(backup), fileContent(m_folder->databasePath()));
+        QCOMPARE(fileBytes(backup), fileBytes(m_folder->databasePath()));
         QCOMPARE(namesOf(storedRecords(backup)).size(), emptyTable ? 0 : 3);
     }
 
@@ -382,7 +377,7 @@ private slots:
         if (QFileInfo(backupFolder()).isDir())
             QCOMPARE(filesIn(backupFolder()), before);
         if (fault == QLatin1String("backup exists"))
-            QCOMPARE(fileContent(backup), QByteArray("older backup"));
+            QCOMPARE(fileBytes(backup), QByteArray("older backup"));
         QCOMPARE(namesOf(storedAfterClosing()), (QStringList{"ACETONE", "ETHANOL", "WATER"}));
     }
 
@@ -396,7 +391,7 @@ private slots:
             other.writeDatabase({record(QStringLiteral("OLD BENZENE"))});
             QVERIFY(QFile::copy(other.databasePath(), backup));
         }
-        const QByteArray chosenBytes = fileContent(backup);
+        const QByteArray chosenBytes = fileBytes(backup);
         Form1 &form = openOn(threeRecords());
         form.show();
         m_platform.answerFileDialog(backup);
@@ -416,7 +411,7 @@ private slots:
         QVERIFY(!form.isVisible());
         closeWindow();
         QCOMPARE(namesOf(storedRecords(m_folder->databasePath())), QStringList{"OLD BENZENE"});
-        QCOMPARE(fileContent(backup), chosenBytes); // the backup itself stays as it was
+        QCOMPARE(fileBytes(backup), chosenBytes); // the backup itself stays as it was
         QCOMPARE(filesIn(m_folder->path()), (QStringList{"Vialdex.mdb", "chosen", "sc-folder.txt"}));
     }
 
@@ -453,11 +448,11 @@ private slots:
                 many.push_back(record(QStringLiteral("CHEMICAL %1").arg(i), {{Column::SpecialNote, QString(200, 'n')}}));
             ProgramFolder other;
             other.writeDatabase(many);
-            const QByteArray whole = fileContent(other.databasePath());
+            const QByteArray whole = fileBytes(other.databasePath());
             m_folder->writeFile(QStringLiteral("chosen/BackupVialdex/chosen.mdb"), whole.left(whole.size() / 2));
         }
         m_folder->writeDatabase(threeRecords());
-        const QByteArray before = fileContent(m_folder->databasePath());
+        const QByteArray before = fileBytes(m_folder->databasePath());
 
         Form1 &form = open();
         m_platform.clear();
@@ -472,7 +467,7 @@ private slots:
         QVERIFY(m_platform.startedPrograms.isEmpty());
         QCOMPARE(boxText(form.ui.nametxt), QStringLiteral("ACETONE"));
         closeWindow();
-        QCOMPARE(fileContent(m_folder->databasePath()), before);
+        QCOMPARE(fileBytes(m_folder->databasePath()), before);
         QCOMPARE(filesIn(m_folder->path()), (QStringList{"Vialdex.mdb", "chosen", "sc-folder.txt"}));
     }
 

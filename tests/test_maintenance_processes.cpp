@@ -3,6 +3,7 @@
 // processes from a temporary program folder. The new instance takes its
 // screenshot and ends by itself, which shows that it came up on the
 // database.
+#include "support/Files.h"
 #include "support/WindowTest.h"
 
 #include "maintenance/StagedCopy.h"
@@ -21,12 +22,6 @@ using namespace vialdex;
 using namespace vialdex::test;
 
 namespace {
-
-QByteArray fileContent(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The processes running a program file, found by their executables.
 QList<qint64> processesRunning(const QString &program)
@@ -150,7 +145,7 @@ private slots:
     void killedBeforeTheRenameLeavesTheOldDatabase()
     {
         m_folder->writeDatabase({record(QStringLiteral("KEPT"))});
-        const QByteArray before = fileContent(m_folder->databasePath());
+        const QByteArray before = fileBytes(m_folder->databasePath());
         ProgramFolder other;
         other.writeDatabase({record(QStringLiteral("CHOSEN"))});
 
@@ -162,7 +157,7 @@ private slots:
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(30000));
 
-        QCOMPARE(fileContent(m_folder->databasePath()), before);
+        QCOMPARE(fileBytes(m_folder->databasePath()), before);
         RecordSet set(m_folder->databasePath());
         QCOMPARE(set.value(Column::Name), QStringLiteral("KEPT"));
     }

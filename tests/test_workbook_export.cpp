@@ -1,6 +1,7 @@
 // The whole-table export: workbooks read back by independent readers, the
 // sheet added to a workbook of another program, and every failure leaving
 // the chosen file as it was.
+#include "support/Files.h"
 #include "export/WorkbookCheck.h"
 
 #include "export/BiffRecords.h"
@@ -92,13 +93,6 @@ QString firstDifference(const Rows &actual, const Rows &expected)
     if (actual.size() != expected.size())
         return QStringLiteral("%1 rows, expected %2").arg(actual.size()).arg(expected.size());
     return {};
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // An .xls file of this program's own writer, with one sheet of that name.
@@ -316,7 +310,7 @@ void TestWorkbookExport::failureLeavesFileAsItWas()
     else if (kind == QLatin1String("folder"))
         QVERIFY(QDir(dir.path()).mkdir(QFileInfo(path).fileName()));
     else if (!path.contains(QLatin1String("missing")))
-        writeFile(path, content);
+        writeFileBytes(path, content);
     if (readOnly)
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     const QByteArray before = fileBytes(path);

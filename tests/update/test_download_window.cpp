@@ -1,5 +1,6 @@
 // The update download window: the installer transfer in chunks, its
 // progress, the signature check, the failures and the hand-over to Update.
+#include "support/Files.h"
 #include "TestHttpServer.h"
 #include "TestKey.h"
 
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 using namespace vialdex;
+using namespace vialdex::test;
 using test::HttpResponse;
 
 Q_DECLARE_METATYPE(vialdex::test::HttpResponse)
@@ -40,8 +42,7 @@ QByteArray installerBytes(int size)
 
 QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return QFile::exists(path) ? fileBytes(path) : QByteArray("<missing>");
 }
 
 QString labelText(int percentage)

@@ -1,5 +1,6 @@
 // The Restart program: it starts the main program of its own folder, never
 // one found on the PATH, and ends.
+#include "support/Files.h"
 #include "RestartProgram.h"
 
 #include "ScriptedPlatform.h"
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 using namespace vialdex;
+using namespace vialdex::test;
 
 namespace {
 
@@ -22,12 +24,6 @@ void writeStandIn(const QString &path, const QString &marker, const QByteArray &
     file.write("#!/bin/sh\necho " + name + " >> '" + QFile::encodeName(marker) + "'\n");
     file.close();
     file.setPermissions(file.permissions() | QFile::ExeOwner);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class NoStartPlatform : public ScriptedPlatform {
@@ -65,7 +61,7 @@ private slots:
 
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
-        QTRY_COMPARE(readFile(marker), QByteArray("program-folder\n"));
+        QTRY_COMPARE(fileBytes(marker), QByteArray("program-folder\n"));
     }
 
     void startsByFullPath()

@@ -1,5 +1,6 @@
 // The installer signature: keys, signing and checking files, and the
 // publisher's signing tool.
+#include "support/Files.h"
 #include "TestKey.h"
 
 #include "Signature.h"
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 using namespace vialdex;
+using namespace vialdex::test;
 
 Q_DECLARE_METATYPE(vialdex::SignatureCheck)
 
@@ -23,12 +25,6 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     return path;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A second key pair, made for the test: a signature of the wrong publisher.
 QByteArray otherPrivateKey()
 {
@@ -38,7 +34,7 @@ QByteArray otherPrivateKey()
     openssl.start(QStringLiteral("openssl"), {QStringLiteral("genpkey"), QStringLiteral("-algorithm"),
                                               QStringLiteral("ed25519"), QStringLiteral("-out"), path});
     openssl.waitForFinished();
-    return readFile(path);
+    return fileBytes(path);
 }
 
 } // namespace
@@ -137,7 +133,7 @@ private slots:
         tool.start(QStringLiteral(VIALDEX_SIGN_TOOL), {QStringLiteral("sign"), QStringLiteral(VIALDEX_TEST_KEY_FILE), file});
         QVERIFY(tool.waitForFinished());
         QCOMPARE(tool.exitCode(), 0);
-        QCOMPARE(readFile(dir.filePath(QStringLiteral("Vialdex.exe.sig"))).size(), kSignatureSize);
+        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("Vialdex.exe.sig"))).size(), kSignatureSize);
         QCOMPARE(verifyFileWithSignatureFile(file, test::testPublicKey()), SignatureCheck::Valid);
 
         tool.start(QStringLiteral(VIALDEX_SIGN_TOOL), {QStringLiteral("public-key"), QStringLiteral(VIALDEX_TEST_KEY_FILE)});

@@ -1,6 +1,7 @@
 // The Update program: the process lookup of TerminateApp, and the real
 // program (its test build, which carries the tests' key) ending the main
 // program and starting the installer only when it verifies.
+#include "support/Files.h"
 #include "TestKey.h"
 
 #include "TerminateApp.h"
@@ -19,23 +20,11 @@
 #include <memory>
 
 using namespace vialdex;
+using namespace vialdex::test;
 
 namespace {
 
 const QString kMainProgram = QStringLiteral("VialdexVersion");
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Programs that stand in for running ones: copies of sleep under the names
 // asked for, so that their executable bears that name.
@@ -100,7 +89,7 @@ private:
         QList<QJsonObject> messages() const
         {
             QList<QJsonObject> all;
-            for (const QByteArray &line : readFile(folder.filePath(QStringLiteral("messages.jsonl"))).split('\n'))
+            for (const QByteArray &line : fileBytes(folder.filePath(QStringLiteral("messages.jsonl"))).split('\n'))
                 if (!line.isEmpty())
                     all << QJsonDocument::fromJson(line).object();
             return all;
@@ -213,8 +202,8 @@ private slots:
         requireFirstMainProgram(started);
         UpdateRun run;
         const QByteArray installer = run.installerScript();
-        writeFile(run.installer(), installer);
-        writeFile(run.installer() + QStringLiteral(".sig"), test::testSignature(installer));
+        writeFileBytes(run.installer(), installer);
+        writeFileBytes(run.installer() + QStringLiteral(".sig"), test::testSignature(installer));
 
         runUpdate(run);
 
@@ -226,7 +215,7 @@ private slots:
             else
                 QVERIFY2(running(process), qPrintable(runningNames.at(qsizetype(i))));
         }
-        QTRY_COMPARE(readFile(run.marker()), QByteArray("started\n"));
+        QTRY_COMPARE(fileBytes(run.marker()), QByteArray("started\n"));
         QVERIFY(run.messages().isEmpty());
     }
 
@@ -252,9 +241,9 @@ private slots:
         UpdateRun run;
         const QByteArray installer = run.installerScript();
         if (installerPresent)
-            writeFile(run.installer(), installer);
+            writeFileBytes(run.installer(), installer);
         if (signatureKind != 0)
-            writeFile(run.installer() + QStringLiteral(".sig"),
+            writeFileBytes(run.installer() + QStringLiteral(".sig"),
                       test::testSignature(signatureKind == 1 ? installer : installer + "# changed\n"));
 
         runUpdate(run);

@@ -1,4 +1,5 @@
 // Check for Update: the version files, their comparison and the messages.
+#include "support/Files.h"
 #include "TestHttpServer.h"
 
 #include "update/VersionCheck.h"
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 using namespace vialdex;
+using namespace vialdex::test;
 using test::HttpResponse;
 
 Q_DECLARE_METATYPE(vialdex::MessageBoxRequest)
@@ -44,17 +46,9 @@ MessageBoxRequest offered(const QString &version)
             QStringLiteral("Vialdex Update"), MessageButtons::OkCancel, MessageIcon::Question, 2};
 }
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : kMissing;
+    return QFile::exists(path) ? fileBytes(path) : kMissing;
 }
 
 } // namespace
@@ -145,9 +139,9 @@ private slots:
         QTemporaryDir folder;
         const QString downloadedCopy = folder.filePath(QStringLiteral("VialdexWebVersion.txt"));
         if (local != kMissing)
-            writeFile(folder.filePath(QStringLiteral("VialdexVersion.txt")), local);
+            writeFileBytes(folder.filePath(QStringLiteral("VialdexVersion.txt")), local);
         if (earlierCopy != kMissing)
-            writeFile(downloadedCopy, earlierCopy);
+            writeFileBytes(downloadedCopy, earlierCopy);
 
         test::TestHttpServer server;
         if (webStatus != kNoFile) {
