@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,7 +15,8 @@ namespace vialdex {
 
 namespace {
 
-constexpr qint64 kChunk = 1 << 20;
+// Progress is told after each step of this many bytes.
+constexpr qint64 kStep = 8 << 20;
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
@@ -30,19 +32,42 @@ void syncFolder(const QString &folder)
     ::close(fd);
 }
 
+// One step of the copy, of at most count bytes: in the kernel where the
+// file systems allow it (as cp does), otherwise through a buffer. The bytes
+// copied; 0 at the end of the source.
+qint64 copyStep(int from, int to, qint64 count, QByteArray &buffer)
+{
+    const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, static_cast<size_t>(count), 0);
+    if (copied >= 0)
+        return copied;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return -1;
+    buffer.resize(std::min<qint64>(count, 1 << 20));
+    const ssize_t read = ::read(from, buffer.data(), static_cast<size_t>(buffer.size()));
+    if (read <= 0)
+        return read;
+    for (ssize_t written = 0; written < read;) {
+        const ssize_t step = ::write(to, buffer.constData() + written, static_cast<size_t>(read - written));
+        if (step < 0)
+            return -1;
+        written += step;
+    }
+    return read;
+}
+
 // Copies the bytes of source into the open file, reporting progress.
 void copyBytes(QFile &source, QFile &target, const CopyProgress &progress)
 {
     const qint64 total = source.size();
-    QByteArray chunk;
-    qint64 done = 0;
-    while (!source.atEnd()) {
-        chunk = source.read(kChunk);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            throw FileCopyError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(shown(source.fileName()), source.errorString()));
-        if (target.write(chunk) != chunk.size())
-            throw FileCopyError(QStringLiteral("The copy \"%1\" cannot be written: %2").arg(shown(target.fileName()), target.errorString()));
-        done += chunk.size();
+    QByteArray buffer;
+    for (qint64 done = 0;;) {
+        const qint64 copied = copyStep(source.handle(), target.handle(), kStep, buffer);
+        if (copied < 0)
+            throw FileCopyError(QStringLiteral("The copy \"%1\" of \"%2\" cannot be written: %3")
+                                    .arg(shown(target.fileName()), shown(source.fileName()), systemError()));
+        if (copied == 0)
+            return;
+        done += copied;
         if (progress && !progress(done, total))
             throw FileCopyError(QStringLiteral("The copy was cancelled."));
     }
