@@ -77,7 +77,7 @@ class TestMaintenance : public WindowTest {
 
     QString backupFolder() const { return m_folder->filePath(QStringLiteral("chosen/BackupVialdex")); }
 
-    // A backup folder chosen in an earlier session.
+    // A backup folder chosen before this start.
     void defineBackupFolder() const
     {
         QVERIFY(QDir().mkpath(backupFolder()));
