@@ -235,26 +235,33 @@ private slots:
     }
 
     // Cancel, an empty name or one blank: nothing is written anywhere, not
-    // even in the current folder that a bare name would mean.
-    void singleRecordWithoutName_data()
+    // even in the current folder that a bare name would mean, by either
+    // export.
+    void exportWithoutName_data()
     {
+        QTest::addColumn<QString>("item");
         QTest::addColumn<std::optional<QString>>("answer");
-        QTest::newRow("cancel") << std::optional<QString>();
-        QTest::newRow("empty") << std::optional<QString>(QString());
-        QTest::newRow("one blank") << std::optional<QString>(QStringLiteral(" "));
+        for (const char *item : {"mnuExportSingle", "mnuExportDatabase"}) {
+            QTest::addRow("%s, cancel", item) << item << std::optional<QString>();
+            QTest::addRow("%s, empty", item) << item << std::optional<QString>(QString());
+            QTest::addRow("%s, one blank", item) << item << std::optional<QString>(QStringLiteral(" "));
+        }
     }
-    void singleRecordWithoutName()
+    void exportWithoutName()
     {
+        QFETCH(QString, item);
         QFETCH(std::optional<QString>, answer);
         openOn(tableRecords());
         const QString current = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_folder->path()));
         const auto before = filesUnder(m_folder->path());
         form().ui.browsebtn->setEnabled(true);
-        exportSingle(answer);
+        m_platform.answerFileDialog(answer);
+        trigger(control<QAction>(form(), item));
         QVERIFY(QDir::setCurrent(current));
         QCOMPARE(filesUnder(m_folder->path()), before);
         QVERIFY(m_platform.messages.empty());
+        QVERIFY(m_platform.progress.empty());
         QVERIFY(!form().ui.browsebtn->isEnabled());
     }
 
@@ -413,30 +420,6 @@ private slots:
         exportDatabase(path(name));
         QCOMPARE(filesUnder(m_folder->path()), before);
         QVERIFY(m_platform.messages.empty());
-    }
-
-    void entireDatabaseWithoutName_data()
-    {
-        QTest::addColumn<std::optional<QString>>("answer");
-        QTest::newRow("cancel") << std::optional<QString>();
-        QTest::newRow("empty") << std::optional<QString>(QString());
-        QTest::newRow("one blank") << std::optional<QString>(QStringLiteral(" "));
-    }
-    void entireDatabaseWithoutName()
-    {
-        QFETCH(std::optional<QString>, answer);
-        openOn(tableRecords());
-        const QString current = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_folder->path()));
-        const auto before = filesUnder(m_folder->path());
-        form().ui.browsebtn->setEnabled(true);
-        m_platform.answerFileDialog(answer);
-        trigger(form().ui.mnuExportDatabase);
-        QVERIFY(QDir::setCurrent(current));
-        QCOMPARE(filesUnder(m_folder->path()), before);
-        QVERIFY(m_platform.messages.empty());
-        QVERIFY(m_platform.progress.empty());
-        QVERIFY(!form().ui.browsebtn->isEnabled());
     }
 
     // Each failure is told as the export words it; the target and every
