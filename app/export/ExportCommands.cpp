@@ -88,7 +88,8 @@ qint64 tableRecordCount(Form1 &form)
 
 ExportOutcome exportTable(Form1 &form, const ChosenFile &chosen, qint64 count)
 {
-    const auto progress = form.platform().showProgress(&form, QStringLiteral("Exporting the database..."), count, Cancel::Offered);
+    const auto progress =
+        form.platform().showProgress(&form, QStringLiteral("Exporting the database..."), count, Cancel::Offered);
     return exportWorkbook(chosen.fileName, chosenFormat(chosen), count, tableRecords(form),
                           [&progress](qint64 done) { return progress->setDone(done); });
 }
