@@ -282,6 +282,7 @@ private slots:
         QVERIFY(!form.isVisible());
         QCOMPARE(filesIn(backupFolder()), QStringList{backupFileName(moment)});
         QCOMPARE(integrityOf(backup), QStringLiteral("ok"));
+        QCOMPARE(QFile::permissions(backup), QFile::permissions(m_folder->databasePath()));
         closeWindow();
         QCOMPARE(fileBytes(backup), fileBytes(m_folder->databasePath()));
         QCOMPARE(namesOf(storedRecords(backup)).size(), emptyTable ? 0 : 3);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vialdex {
@@ -55,6 +56,15 @@ qint64 copyStep(int from, int to, qint64 count, QByteArray &buffer)
     return read;
 }
 
+// The copy may be read and written by whoever may do so with the source: a
+// temporary file is made for its owner alone.
+void keepPermissions(const QFile &source, const QFile &target)
+{
+    struct stat status {};
+    if (::fstat(source.handle(), &status) == 0)
+        ::fchmod(target.handle(), status.st_mode & 0777);
+}
+
 // Copies the bytes of source into the open file, reporting progress.
 void copyBytes(QFile &source, QFile &target, const CopyProgress &progress)
 {
@@ -87,6 +97,7 @@ StagedCopy::StagedCopy(const QString &source, const QString &folder, const CopyP
     QTemporaryFile output(QDir(folder).filePath(QStringLiteral(".vialdex-copy-XXXXXX")));
     if (!output.open())
         throw FileCopyError(QStringLiteral("No file can be written in the folder \"%1\": %2").arg(shown(folder), output.errorString()));
+    keepPermissions(input, output);
     copyBytes(input, output, progress);
     if (!output.flush() || ::fsync(output.handle()) != 0)
         throw FileCopyError(QStringLiteral("The copy \"%1\" cannot be written: %2").arg(shown(output.fileName()), systemError()));
