@@ -26,6 +26,13 @@ struct MessageBoxRequest {
     int defaultButton = 1;
 };
 
+// A name that a file dialog returned but that names no file: empty, or one
+// blank.
+inline bool namesNoFile(const QString &name)
+{
+    return name.isEmpty() || name == QLatin1String(" ");
+}
+
 // A file dialog. The filter is a list of "description|pattern" pairs joined
 // by "|", as "GIF Images|*.GIF"; filterIndex picks the entry shown first,
 // counting from 1.

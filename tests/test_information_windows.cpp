@@ -89,6 +89,15 @@ void pressEscape(QWidget *window)
     QCoreApplication::processEvents();
 }
 
+// Neither the frame's close box (disabled) nor Esc closes the window.
+void verifyClosesOnlyByItsButton(QWidget *window)
+{
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!closeFromFrame(*window));
+    pressEscape(window);
+    QVERIFY(window->isVisible());
+}
+
 } // namespace
 
 class TestInformationWindows : public WindowTest {
@@ -184,10 +193,7 @@ private slots:
             QCOMPARE(control<QFrame>(*about, QString::fromLatin1(name))->frameShape(), QFrame::HLine);
         verifyButton(about->okbtn, QStringLiteral("OK"), false);
 
-        QVERIFY(!about->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(!closeFromFrame(*about));
-        pressEscape(about);
-        QVERIFY(about->isVisible());
+        verifyClosesOnlyByItsButton(about);
     }
 
     // OK closes the window; the main window is active again with the same
@@ -297,10 +303,7 @@ private slots:
         QVERIFY(download->geometry().left() < features->width() / 2);
         QVERIFY(features->closebtn->geometry().left() > features->width() / 2);
 
-        QVERIFY(!features->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(!closeFromFrame(*features));
-        pressEscape(features);
-        QVERIFY(features->isVisible());
+        verifyClosesOnlyByItsButton(features);
     }
 
     // The main window is hidden while Features is open; Download Page Link

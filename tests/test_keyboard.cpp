@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QtTest>
 
@@ -285,6 +286,31 @@ private slots:
         QWidget *field = control<QWidget>(form, box);
         field->setFocus();
         typeText(field, typed);
+        QCOMPARE(boxText(field), shown);
+    }
+
+    // Characters composed by an input method (dead keys, compose) are typed
+    // characters too.
+    void inputMethodCommitsAreFiltered_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("name box") << "nametxt" << QString::fromUtf8("éthanol") << QString::fromUtf8("ÉTHANOL");
+        QTest::newRow("weight box") << "mwttxt" << QString::fromUtf8("4²6.07") << "46.07";
+    }
+    void inputMethodCommitsAreFiltered()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, committed);
+        QFETCH(QString, shown);
+        Form1 &form = openOnThreeRecords();
+        trigger(form.ui.mnuNew);
+        QWidget *field = control<QWidget>(form, box);
+        field->setFocus();
+        QInputMethodEvent commit;
+        commit.setCommitString(committed);
+        QApplication::sendEvent(field, &commit);
         QCOMPARE(boxText(field), shown);
     }
 

@@ -113,22 +113,6 @@ bool newRecordHoldsInput(Form1 &form)
     return form.Data1().boxesChanged() || !form.ui.Text1->text().isEmpty() || !form.ui.Text2->text().isEmpty();
 }
 
-// What the bound boxes do not show by themselves, for the record now
-// current.
-void showRecordDisplay(Form1 &form)
-{
-    refreshStructurePicture(form);
-    clearEmptyPicture(form);
-    refreshLinkHosts(form);
-}
-
-bool tableIsEmpty(Form1 &form)
-{
-    bool empty = false;
-    skipOnFailure([&form, &empty] { empty = form.Data1().recordset().RecordCount() < 1; });
-    return empty;
-}
-
 bool userConfirmsDelete(Form1 &form)
 {
     return form.platform().showMessage(&form, kConfirmDeleteMessage) == MessageResult::Yes;
@@ -223,7 +207,7 @@ bool giveUpNewRecord(Form1 &form)
 void deleteRecord(Form1 &form)
 {
     form.ui.browsebtn->setEnabled(false);
-    if (tableIsEmpty(form)) {
+    if (recordCount(form).value_or(1) < 1) { // an unknown count lets the delete fail by itself
         form.platform().showMessage(&form, kEmptyTableMessage);
         return;
     }

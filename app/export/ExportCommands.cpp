@@ -39,7 +39,7 @@ std::optional<ChosenFile> askForExportFile(Form1 &form, const QString &filter)
     request.filter = filter;
     request.filterIndex = 1;
     std::optional<ChosenFile> chosen = form.platform().saveFileName(&form, request);
-    if (chosen && (chosen->fileName.isEmpty() || chosen->fileName == QLatin1String(" ")))
+    if (chosen && namesNoFile(chosen->fileName))
         return std::nullopt;
     return chosen;
 }

@@ -8,7 +8,7 @@
 #include "records/FailureMessage.h"
 #include "records/Form1.h"
 #include "records/ProgramFiles.h"
-#include "records/SkipOnFailure.h"
+#include "records/RecordLimit.h"
 
 #include "Platform.h"
 
@@ -28,9 +28,7 @@ const MessageBoxRequest kConfirmMessage{
 // An empty table is said, but backed up all the same.
 void tellWhenEmpty(Form1 &form)
 {
-    bool empty = true;
-    skipOnFailure([&form, &empty] { empty = form.Data1().recordset().RecordCount() < 1; });
-    if (empty)
+    if (recordCount(form).value_or(0) < 1)
         form.platform().showMessage(&form, kEmptyTableMessage);
 }
 

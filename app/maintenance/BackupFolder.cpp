@@ -6,12 +6,6 @@
 #include "Platform.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace vialdex {
 
@@ -19,15 +13,6 @@ QString backupFolderIn(const QString &chosenFolder)
 {
     const QString separator = chosenFolder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
     return chosenFolder + separator + QStringLiteral("BackupVialdex");
-}
-
-QString makeBackupFolder(const QString &folder)
-{
-    if (QFileInfo(folder).isDir() || ::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
-        return {};
-    if (errno == EEXIST)
-        return QStringLiteral("a file of that name is in the way");
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 // A setting file with an empty or relative path names no folder: writing

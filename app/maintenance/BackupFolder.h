@@ -12,11 +12,6 @@ class Form1;
 // "BackupVialdex" (no doubled "/" after a root folder).
 QString backupFolderIn(const QString &chosenFolder);
 
-// Makes the backup folder when it is missing, one level only (its parent
-// is the folder the user chose). Empty when the folder is there afterwards;
-// otherwise the reason.
-QString makeBackupFolder(const QString &folder);
-
 // The backup folder for the commands that write into it or read from it.
 // A backup folder must have been chosen in the options window: otherwise
 // the user is told so and there is none.

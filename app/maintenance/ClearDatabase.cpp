@@ -2,6 +2,7 @@
 
 #include "records/DisplayRefresh.h"
 #include "records/FailureMessage.h"
+#include "records/RecordLimit.h"
 #include "records/Form1.h"
 #include "records/SkipOnFailure.h"
 #include "records/TextBoxes.h"
@@ -25,13 +26,6 @@ const MessageBoxRequest kDeletedMessage{
     QStringLiteral("Database has been deleted forever. Now you can start new database from scratch."),
     QStringLiteral("Database Deletion Message"), MessageButtons::Ok, MessageIcon::Information};
 
-bool tableIsEmpty(Form1 &form)
-{
-    bool empty = true;
-    skipOnFailure([&form, &empty] { empty = form.Data1().recordset().RecordCount() < 1; });
-    return empty;
-}
-
 // The record boxes, the link hosts, the hidden link and image boxes.
 void emptyRecordBoxes(Form1 &form)
 {
@@ -47,7 +41,7 @@ void emptyRecordBoxes(Form1 &form)
 void showRecordAgain(Form1 &form, int position)
 {
     skipOnFailure([&form, position] { form.Data1().recordset().setAbsolutePosition(position); });
-    refreshStructurePicture(form);
+    showRecordDisplay(form);
 }
 
 } // namespace
@@ -55,7 +49,7 @@ void showRecordAgain(Form1 &form, int position)
 void clearDatabase(Form1 &form)
 {
     form.ui.browsebtn->setEnabled(false);
-    if (tableIsEmpty(form)) {
+    if (recordCount(form).value_or(0) < 1) {
         form.platform().showMessage(&form, kNothingToDeleteMessage);
         return;
     }
@@ -71,7 +65,6 @@ void clearDatabase(Form1 &form)
         form.platform().showMessage(&form, failureMessage(QStringLiteral("The database was not cleared; every record is kept."),
                                                           QString::fromUtf8(e.what())));
         showRecordAgain(form, position);
-        refreshLinkHosts(form);
         return;
     }
     form.platform().showMessage(&form, kDeletedMessage);

@@ -23,9 +23,7 @@ void ReleasedDatabase::takeBack()
     openDatabaseAtStart(m_form);
     if (m_position >= 0)
         skipOnFailure([this] { m_form.Data1().recordset().setAbsolutePosition(m_position); });
-    refreshStructurePicture(m_form);
-    clearEmptyPicture(m_form);
-    refreshLinkHosts(m_form);
+    showRecordDisplay(m_form);
     refreshPositionLabel(m_form);
 }
 

@@ -29,7 +29,7 @@ std::optional<QString> askForDatabaseFile(Form1 &form, const QString &backupFold
     request.initialFolder = backupFolder;
     request.filter = QStringLiteral("Microsoft Access Database|*.MDB");
     std::optional<QString> file = form.platform().openFileName(&form, request);
-    if (file && (file->isEmpty() || *file == QLatin1String(" ")))
+    if (file && namesNoFile(*file))
         return std::nullopt;
     return file;
 }

@@ -6,7 +6,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace vialdex {
 
@@ -49,6 +52,15 @@ void BackupFolderSetting::store(const QString &folder)
     if (!file.commit())
         throw settingError(QStringLiteral("Cannot write the backup folder setting"), m_filePath, file.errorString());
     m_folder = folder;
+}
+
+QString makeBackupFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir() || ::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+        return {};
+    if (errno == EEXIST)
+        return QStringLiteral("a file of that name is in the way");
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 } // namespace vialdex

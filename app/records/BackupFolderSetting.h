@@ -36,4 +36,10 @@ private:
     QString m_folder;
 };
 
+// Makes the backup folder when it is missing, one level only: its parent is
+// the folder the user chose, and a folder whose parent is gone (a drive
+// that is not attached) is not made up. Empty when the folder is there
+// afterwards; otherwise the reason.
+QString makeBackupFolder(const QString &folder);
+
 } // namespace vialdex

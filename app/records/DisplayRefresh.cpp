@@ -129,6 +129,13 @@ void clearEmptyPicture(Form1 &form)
     showWhatSmilesGives(form, false);
 }
 
+void showRecordDisplay(Form1 &form)
+{
+    refreshStructurePicture(form);
+    clearEmptyPicture(form);
+    refreshLinkHosts(form);
+}
+
 void showImagePathTooltip(Form1 &form)
 {
     form.ui.chemstrimagebox->setToolTip(form.ui.Text5->text());

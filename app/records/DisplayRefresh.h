@@ -37,6 +37,10 @@ void loadStructurePicture(Form1 &form);
 // the structure drawn from the SMILES (SmilesDisplay.h).
 void clearEmptyPicture(Form1 &form);
 
+// All of what the bound boxes do not show by themselves, for the record now
+// current: its picture (or none) and its link hosts.
+void showRecordDisplay(Form1 &form);
+
 // record2label from the record set's position, for the commands that refresh
 // it themselves; left as it is when there is no record set.
 void refreshPositionLabel(Form1 &form);

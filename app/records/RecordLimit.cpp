@@ -7,18 +7,20 @@
 
 namespace vialdex {
 
+std::optional<int> recordCount(Form1 &form)
+{
+    std::optional<int> count;
+    skipOnFailure([&form, &count] { count = form.Data1().recordset().RecordCount(); });
+    return count;
+}
+
 bool checkRecordLimit(Form1 &form)
 {
-    skipOnFailure([&form] {
-        if (form.Data1().recordset().RecordCount() > kMaxRecords)
-            form.platform().showMessage(&form, {QStringLiteral("Vialdex supports maximum 1 Million records."),
-                                                kVialdexCaption, MessageButtons::Ok,
-                                                MessageIcon::Information});
-    });
+    if (recordCount(form).value_or(0) > kMaxRecords)
+        form.platform().showMessage(&form, {QStringLiteral("Vialdex supports maximum 1 Million records."),
+                                            kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
     // The count is read afresh: the check stores nothing.
-    bool mayGoOn = true;
-    skipOnFailure([&form, &mayGoOn] { mayGoOn = form.Data1().recordset().RecordCount() <= kMaxRecords; });
-    return mayGoOn;
+    return recordCount(form).value_or(0) <= kMaxRecords;
 }
 
 } // namespace vialdex

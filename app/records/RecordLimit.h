@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace vialdex {
 
 class Form1;
@@ -13,5 +15,9 @@ inline constexpr int kMaxRecords = 1000000;
 // nothing and lets the caller go on (the caller's record steps then fail
 // one by one).
 bool checkRecordLimit(Form1 &form);
+
+// The number of records of the record set; nothing while there is none.
+// Each command decides what an unknown count means for it.
+std::optional<int> recordCount(Form1 &form);
 
 } // namespace vialdex

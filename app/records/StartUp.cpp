@@ -86,8 +86,8 @@ void showRecordOfNormalMode(Form1 &form)
 // path names no folder.
 void recreateBackupFolder(const QString &folder)
 {
-    if (!folder.isEmpty() && QDir::isAbsolutePath(folder))
-        QDir().mkdir(folder);
+    if (QDir::isAbsolutePath(folder))
+        makeBackupFolder(folder);
 }
 
 void setBackupCommandsEnabled(Form1 &form, bool enabled)
