@@ -265,52 +265,37 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("name in capitals") << "nametxt" << "sodium chloride 0.9%" << "SODIUM CHLORIDE 0.9%";
-        QTest::newRow("name, accented letters") << "nametxt" << QString::fromUtf8("äthyl-β") << QString::fromUtf8("ÄTHYL-Β");
-        QTest::newRow("name, no capital form") << "nametxt" << QString::fromUtf8("ß") << QString::fromUtf8("ß");
-        QTest::newRow("weight, decimal") << "mwttxt" << "58.44" << "58.44";
-        QTest::newRow("weight, minus and letters") << "mwttxt" << "-12a.5g" << "12.5";
-        QTest::newRow("equivalent weight, slash") << "eqwttxt" << "98/2" << "98/2";
-        QTest::newRow("CAS number") << "CAStxt" << "7647-14-5" << "7647-14-5";
-        QTest::newRow("CAS, letters dropped") << "CAStxt" << "CAS 64-17-5" << "64-17-5";
-        QTest::newRow("EC number") << "ECtxt" << "231-598-3" << "231-598-3";
-        QTest::newRow("search box takes anything") << "searchtxt" << "abc 12-x" << "abc 12-x";
+        QTest::addColumn<bool>("composed"); // by an input method (dead keys, compose), else key by key
+        QTest::newRow("name in capitals") << "nametxt" << "sodium chloride 0.9%" << "SODIUM CHLORIDE 0.9%" << false;
+        QTest::newRow("name, accented letters") << "nametxt" << QString::fromUtf8("äthyl-β") << QString::fromUtf8("ÄTHYL-Β") << false;
+        QTest::newRow("name, no capital form") << "nametxt" << QString::fromUtf8("ß") << QString::fromUtf8("ß") << false;
+        QTest::newRow("weight, decimal") << "mwttxt" << "58.44" << "58.44" << false;
+        QTest::newRow("weight, minus and letters") << "mwttxt" << "-12a.5g" << "12.5" << false;
+        QTest::newRow("equivalent weight, slash") << "eqwttxt" << "98/2" << "98/2" << false;
+        QTest::newRow("CAS number") << "CAStxt" << "7647-14-5" << "7647-14-5" << false;
+        QTest::newRow("CAS, letters dropped") << "CAStxt" << "CAS 64-17-5" << "64-17-5" << false;
+        QTest::newRow("EC number") << "ECtxt" << "231-598-3" << "231-598-3" << false;
+        QTest::newRow("search box takes anything") << "searchtxt" << "abc 12-x" << "abc 12-x" << false;
+        QTest::newRow("name, composed") << "nametxt" << QString::fromUtf8("éthanol") << QString::fromUtf8("ÉTHANOL") << true;
+        QTest::newRow("weight, composed") << "mwttxt" << QString::fromUtf8("4²6.07") << "46.07" << true;
     }
     void typingFilters()
     {
         QFETCH(QString, box);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
+        QFETCH(bool, composed);
         Form1 &form = openOnThreeRecords();
         trigger(form.ui.mnuNew);
         QWidget *field = control<QWidget>(form, box);
         field->setFocus();
-        typeText(field, typed);
-        QCOMPARE(boxText(field), shown);
-    }
-
-    // Characters composed by an input method (dead keys, compose) are typed
-    // characters too.
-    void inputMethodCommitsAreFiltered_data()
-    {
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("committed");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("name box") << "nametxt" << QString::fromUtf8("éthanol") << QString::fromUtf8("ÉTHANOL");
-        QTest::newRow("weight box") << "mwttxt" << QString::fromUtf8("4²6.07") << "46.07";
-    }
-    void inputMethodCommitsAreFiltered()
-    {
-        QFETCH(QString, box);
-        QFETCH(QString, committed);
-        QFETCH(QString, shown);
-        Form1 &form = openOnThreeRecords();
-        trigger(form.ui.mnuNew);
-        QWidget *field = control<QWidget>(form, box);
-        field->setFocus();
-        QInputMethodEvent commit;
-        commit.setCommitString(committed);
-        QApplication::sendEvent(field, &commit);
+        if (composed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(typed);
+            QApplication::sendEvent(field, &commit);
+        } else {
+            typeText(field, typed);
+        }
         QCOMPARE(boxText(field), shown);
     }
 
