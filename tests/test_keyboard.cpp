@@ -260,6 +260,98 @@ private slots:
         }
     }
 
+    void oneCommandForEachKeyPress_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("confirm"); // Yes to the first question, else its default answer
+        QTest::addColumn<QStringList>("shown"); // the captions of the boxes, the titles of the dialogs
+        QTest::addColumn<int>("recordsLeft");
+
+        const int ctrl = int(kCtrl);
+        const QStringList deleted{QStringLiteral("Delete Current Record"), QStringLiteral("Record Delete Message")};
+        const QStringList noLink{kVialdexCaption};
+        // The option button has the focus at start-up; the record boxes are
+        // locked in the Normal mode; digits typed into the search box are no
+        // shortcuts without Shift.
+        for (const char *focus : {"nameoptbtn", "nametxt", "searchtxt"}) {
+            const bool searchBox = qstrcmp(focus, "searchtxt") == 0;
+            const int digit = searchBox ? int(Qt::ShiftModifier) : int(kNone);
+            QTest::addRow("%s, Ctrl+D", focus) << focus << int(Qt::Key_D) << ctrl << "\x04" << true << deleted << 2;
+            QTest::addRow("%s, Ctrl+P", focus) << focus << int(Qt::Key_P) << ctrl << "\x10" << false
+                                               << QStringList{QStringLiteral("print dialog")} << 3;
+            QTest::addRow("%s, Ctrl+B", focus) << focus << int(Qt::Key_B) << ctrl << "\x02" << false
+                                               << QStringList{QStringLiteral("Backup and Restart Vialdex")} << 3;
+            QTest::addRow("%s, Ctrl+F", focus) << focus << int(Qt::Key_F) << ctrl << "\x06" << false
+                                               << QStringList{QStringLiteral("Select Database Backup File")} << 3;
+            QTest::addRow("%s, 1", focus) << focus << int(Qt::Key_1) << digit << (searchBox ? "!" : "1") << false
+                                          << noLink << 3;
+            QTest::addRow("%s, 2", focus) << focus << int(Qt::Key_2) << digit << (searchBox ? "@" : "2") << false
+                                          << noLink << 3;
+        }
+    }
+
+    // A real box or dialog takes the focus from the main window, and under
+    // a window manager the window is active again only a while after the
+    // box has closed: the key that opened the box goes on its way up to the
+    // window meanwhile. It runs its command once all the same.
+    void oneCommandForEachKeyPress()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(bool, confirm);
+        QFETCH(QStringList, shown);
+        QFETCH(int, recordsLeft);
+
+        m_folder->writeFile(QStringLiteral("sc-folder.txt"), m_folder->filePath(QStringLiteral("BackupVialdex")).toUtf8() + "\r\n");
+        Form1 &form = openOn({record(QStringLiteral("ACETONE")), record(QStringLiteral("BENZENE")),
+                              record(QStringLiteral("CHLOROFORM"))});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *box = control<QWidget>(form, focus);
+        box->setFocus();
+        QCOMPARE(QApplication::focusWidget(), box);
+        auto onScreen = std::make_shared<QWidget>(); // the box or dialog as the desktop shows it
+        m_platform.whileShown = [onScreen] {
+            onScreen->show();
+            onScreen->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(onScreen.get()));
+        };
+        if (confirm)
+            m_platform.answerMessage(MessageResult::Yes);
+
+        pressKey(box, key, Qt::KeyboardModifiers(modifiers), text);
+        QStringList seen;
+        for (const MessageBoxRequest &message : m_platform.messages)
+            seen << message.caption;
+        seen << QStringList(m_platform.printDialogs, QStringLiteral("print dialog"));
+        for (const FileDialogRequest &dialog : m_platform.openDialogs)
+            seen << dialog.title;
+        QCOMPARE(seen, shown);
+        QCOMPARE(int(storedAfterClosing().size()), recordsLeft);
+    }
+
+    // The same key again, built at the same place with the same contents,
+    // is a new key press, also when the search box kept the first one and
+    // the second goes to the window that has lost the focus since.
+    void theSameKeyPressedAgainRunsAgain()
+    {
+        Form1 &form = openOn({record(QStringLiteral("ACETONE"))});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.ui.searchtxt->setFocus();
+        for (QWidget *receiver : {static_cast<QWidget *>(form.ui.searchtxt), static_cast<QWidget *>(&form)}) {
+            pressKey(receiver, Qt::Key_1, Qt::ShiftModifier, QStringLiteral("!"));
+            form.ui.searchtxt->clearFocus();
+        }
+        QCOMPARE(m_platform.messages.size(), std::size_t(2)); // "Website URL not found" each time
+        QCOMPARE(form.ui.searchtxt->text(), QStringLiteral("!"));
+    }
+
     void typingFilters_data()
     {
         QTest::addColumn<QString>("box");
