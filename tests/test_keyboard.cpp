@@ -189,6 +189,8 @@ private slots:
         // Typing into the search box.
         QTest::newRow("search box, Right while empty") << "" << "searchtxt" << int(Qt::Key_Right) << none << "" << "mnuNext";
         QTest::newRow("search box, Left while empty") << "" << "searchtxt" << int(Qt::Key_Left) << none << "" << "mnuPrevious";
+        QTest::newRow("search box, Up while empty") << "" << "searchtxt" << int(Qt::Key_Up) << none << "" << "mnuFirst";
+        QTest::newRow("search box, Down while empty") << "" << "searchtxt" << int(Qt::Key_Down) << none << "" << "mnuLast";
         QTest::newRow("search box, Ctrl+A") << "" << "searchtxt" << int(Qt::Key_A) << ctrl << "\x01" << "mnuSortAZ";
         QTest::newRow("search box, a typed 1") << "" << "searchtxt" << int(Qt::Key_1) << none << "1" << "none";
         QTest::newRow("search box, Shift+2") << "" << "searchtxt" << int(Qt::Key_2) << int(Qt::ShiftModifier) << "@" << "mnuLink2";
@@ -221,20 +223,26 @@ private slots:
         QCOMPARE(commandSeen(before, lookOf(form, m_platform), m_platform), command);
     }
 
-    // The digits 1 to 3 run the link and web search commands with or
-    // without Shift, but not from the number pad and not while the user
-    // types them into the search box; Left and Right belong to a search box
-    // that holds text.
+    void keysThatBelongToTheSearchBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Left") << int(Qt::Key_Left);
+        QTest::newRow("Right") << int(Qt::Key_Right);
+        QTest::newRow("Up") << int(Qt::Key_Up);
+        QTest::newRow("Down") << int(Qt::Key_Down);
+    }
+    // The arrow keys belong to a search box that holds text: they move in
+    // it instead of moving to another record, which would empty the box.
     void keysThatBelongToTheSearchBox()
     {
+        QFETCH(int, key);
         Form1 &form = openOnThreeRecords();
         form.ui.searchtxt->setFocus();
         QTest::keyClicks(form.ui.searchtxt, QStringLiteral("64-17"));
         QCOMPARE(form.ui.searchtxt->text(), QStringLiteral("64-17"));
         m_platform.clear();
         const Look before = lookOf(form, m_platform);
-        pressKey(form.ui.searchtxt, Qt::Key_Left, kNone);
-        pressKey(form.ui.searchtxt, Qt::Key_Right, kNone);
+        pressKey(form.ui.searchtxt, key, kNone);
         QCOMPARE(commandSeen(before, lookOf(form, m_platform), m_platform), QStringLiteral("none"));
         QCOMPARE(form.ui.searchtxt->text(), QStringLiteral("64-17")); // not cleared by a navigation
     }

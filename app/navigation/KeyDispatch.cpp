@@ -18,6 +18,8 @@ constexpr int kDigitRowKeyCodes[] = {19, 10, 11, 12, 13, 14, 15, 16, 17, 18};
 
 bool isDigitKey(int key) { return key >= Qt::Key_0 && key <= Qt::Key_9; }
 
+bool isArrowKey(int key) { return key >= Qt::Key_Left && key <= Qt::Key_Down; }
+
 bool isKey(const QKeyEvent &e, int key)
 {
     if (isDigitKey(key) && e.modifiers().testFlag(Qt::KeypadModifier))
@@ -121,7 +123,7 @@ bool KeyDispatch::applies(const KeyRow &row, const QKeyEvent &key, const QObject
     if (watched == m_form.ui.searchtxt) {
         if (isDigitKey(row.key) && !key.modifiers().testFlag(Qt::ShiftModifier))
             return false;
-        if ((row.key == Qt::Key_Left || row.key == Qt::Key_Right) && !m_form.ui.searchtxt->text().isEmpty())
+        if (isArrowKey(row.key) && !m_form.ui.searchtxt->text().isEmpty())
             return false;
     }
     return true;

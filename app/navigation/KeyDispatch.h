@@ -35,8 +35,8 @@ struct KeyRow {
 // row that matches, in the order of the rows, once for each key press, and
 // never keeps the key from the control. The digits of the main keyboard row
 // count with or without Shift; those of the number pad are no shortcuts.
-// While the user types into the search box, digits without Shift, and Left
-// and Right while it holds text, belong to the box alone.
+// While the user types into the search box, digits without Shift, and the
+// arrow keys while it holds text, belong to the box alone.
 class KeyDispatch : public QObject {
 public:
     // Watches the application's key events for the window.
