@@ -41,6 +41,12 @@ private:
 
 } // namespace
 
+void ScriptedPlatform::runWhileShown()
+{
+    if (whileShown)
+        whileShown();
+}
+
 MessageResult defaultResult(const MessageBoxRequest &request)
 {
     const int second = request.defaultButton == 2;
@@ -60,6 +66,7 @@ MessageResult ScriptedPlatform::showMessage(QWidget *parent, const MessageBoxReq
 {
     messages.push_back(request);
     messageParents.push_back({parent, parent && parent->isVisible()});
+    runWhileShown();
     return takeFirst(m_messageAnswers, defaultResult(request));
 }
 
@@ -79,6 +86,7 @@ void ScriptedPlatform::answerSaveDialog(const QString &fileName, int filterIndex
 std::optional<QString> ScriptedPlatform::openFileName(QWidget *, const FileDialogRequest &request)
 {
     openDialogs.push_back(request);
+    runWhileShown();
     const std::optional<FileAnswer> answer = takeFirst<std::optional<FileAnswer>>(m_fileAnswers, std::nullopt);
     if (!answer)
         return std::nullopt;
@@ -88,6 +96,7 @@ std::optional<QString> ScriptedPlatform::openFileName(QWidget *, const FileDialo
 std::optional<ChosenFile> ScriptedPlatform::saveFileName(QWidget *, const FileDialogRequest &request)
 {
     saveDialogs.push_back(request);
+    runWhileShown();
     const std::optional<FileAnswer> answer = takeFirst<std::optional<FileAnswer>>(m_fileAnswers, std::nullopt);
     if (!answer)
         return std::nullopt;
@@ -97,6 +106,7 @@ std::optional<ChosenFile> ScriptedPlatform::saveFileName(QWidget *, const FileDi
 std::unique_ptr<QPrinter> ScriptedPlatform::showPrintDialog(QWidget *)
 {
     ++printDialogs;
+    runWhileShown();
     const std::optional<QString> pdfFile = takeFirst<std::optional<QString>>(m_printAnswers, std::nullopt);
     if (!pdfFile)
         return nullptr;
@@ -110,6 +120,7 @@ std::unique_ptr<QPrinter> ScriptedPlatform::showPrintDialog(QWidget *)
 std::optional<QString> ScriptedPlatform::browseForFolder(QWidget *, const QString &title)
 {
     folderDialogs << title;
+    runWhileShown();
     return takeFirst<std::optional<QString>>(m_folderAnswers, std::nullopt);
 }
 
@@ -151,6 +162,7 @@ void ScriptedPlatform::clear()
     m_folderAnswers.clear();
     m_cancelAt.reset();
     addressesOpen = true;
+    whileShown = nullptr;
 }
 
 } // namespace vialdex

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace vialdex {
@@ -45,6 +46,9 @@ public:
     bool addressesOpen = true;
     // What the system clock says.
     QDateTime clock = QDateTime::currentDateTime();
+    // What the desktop does while a box or dialog is up, before it answers:
+    // a real one takes the keyboard focus from the window it is shown over.
+    std::function<void()> whileShown;
 
     // What the program asked for.
     std::vector<MessageBoxRequest> messages;
@@ -74,6 +78,8 @@ public:
     void clear();
 
 private:
+    void runWhileShown();
+
     struct FileAnswer {
         QString fileName;
         std::optional<int> filterIndex; // nothing: the one shown first

@@ -1,26 +1,29 @@
 #!/usr/bin/env bash
 # Exit in the real program. VialdexVersion runs on a copy of the program
-# folder on a virtual X display (Xvfb) and is driven with the keys a user
-# presses (xdotool): File > Exit must end the process by itself, also after
-# the Options or the About window was opened and closed. A process that is
-# still running after Exit fails the test (and is ended by it).
+# folder on a virtual X display with a window manager and is driven with the
+# keys a user presses (xdotool): File > Exit must end the process by itself,
+# also after the Options or the About window was opened and closed. A
+# process that is still running after Exit fails the test (and is ended by
+# it).
 #   tests/exit_process.sh PROGRAM_FOLDER
 set -euo pipefail
+export QT_QPA_PLATFORM=xcb # also when the caller asked for offscreen windows
 
+source "$(cd "$(dirname "$0")/.." && pwd)/scripts/virtual_desktop.sh"
 program_folder=$(realpath "$1")
-if [ -z "${VIALDEX_ON_VIRTUAL_DISPLAY:-}" ]; then
-  exec env VIALDEX_ON_VIRTUAL_DISPLAY=1 \
-    xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" "$0" "$@"
-fi
 
-copy=$(mktemp -d)
+work=$(mktemp -d)
 pid=
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  rm -rf "$copy"
+  stop_virtual_desktop
+  rm -rf "$work"
 }
 trap cleanup EXIT
+copy=$work/program
+mkdir "$copy"
 cp -a "$program_folder"/. "$copy"/
+start_virtual_desktop "$work"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -29,12 +32,17 @@ window() {
   timeout 10 xdotool search --sync --all --onlyvisible --pid "$pid" --name "^$1\$" | head -n 1
 }
 
+window_gone() { [ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" || true)" ]; }
 wait_until_gone() {
-  for _ in $(seq 100); do
-    [ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" || true)" ] && return 0
-    sleep 0.1
-  done
-  fail "the window \"$1\" did not close"
+  wait_until 10 window_gone "$1" || fail "the window \"$1\" did not close"
+}
+
+# A menu of the main window is open: its popup is a second shown window.
+menu_open() { [ "$(xdotool search --onlyvisible --pid "$pid" | wc -l)" -gt 1 ]; }
+choose_from_menu() {
+  xdotool key "$1"
+  wait_until 5 menu_open || fail "the menu of $1 did not open"
+  xdotool key "$2"
 }
 
 # The main window's title tells whether a backup folder is defined.
@@ -48,25 +56,23 @@ start_program() {
   xdotool windowfocus --sync "$main"
 }
 
+process_ended() { ! kill -0 "$pid" 2>/dev/null; }
+
 # File > Exit, then the process must end without any other help.
 exit_and_wait() {
   xdotool windowfocus --sync "$main"
   local started ended
   xdotool key alt+f
-  sleep 0.3
-  started=$(date +%s%N)
+  wait_until 5 menu_open || fail "the File menu did not open ($1)"
+  started=${EPOCHREALTIME//[!0-9]/}
   xdotool key e
-  for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the program is still running after Exit ($1)"
-  ended=$(date +%s%N)
+  wait_until 10 process_ended || fail "the program is still running after Exit ($1)"
+  ended=${EPOCHREALTIME//[!0-9]/}
   local status=0
   wait "$pid" || status=$?
   pid=
   [ "$status" -eq 0 ] || fail "the program ended with status $status ($1)"
-  echo "ended $(( (ended - started) / 1000000 )) ms after Exit was chosen ($1)"
+  echo "ended $(((ended - started) / 1000)) ms after Exit was chosen ($1)"
 }
 
 # Nothing else opened.
@@ -75,9 +81,7 @@ exit_and_wait "nothing else opened"
 
 # Tools > Options, closed with Esc.
 start_program
-xdotool key alt+t
-sleep 0.3
-xdotool key o
+choose_from_menu alt+t o
 [ -n "$(window Options)" ] || fail "the options window did not open"
 xdotool key Escape
 wait_until_gone Options
@@ -85,9 +89,7 @@ exit_and_wait "options opened and closed"
 
 # Help > About, closed with Enter (OK).
 start_program
-xdotool key alt+h
-sleep 0.3
-xdotool key a
+choose_from_menu alt+h a
 [ -n "$(window 'About Vialdex')" ] || fail "the About window did not open"
 xdotool key Return
 wait_until_gone 'About Vialdex'

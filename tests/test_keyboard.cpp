@@ -189,6 +189,8 @@ private slots:
         // Typing into the search box.
         QTest::newRow("search box, Right while empty") << "" << "searchtxt" << int(Qt::Key_Right) << none << "" << "mnuNext";
         QTest::newRow("search box, Left while empty") << "" << "searchtxt" << int(Qt::Key_Left) << none << "" << "mnuPrevious";
+        QTest::newRow("search box, Up while empty") << "" << "searchtxt" << int(Qt::Key_Up) << none << "" << "mnuFirst";
+        QTest::newRow("search box, Down while empty") << "" << "searchtxt" << int(Qt::Key_Down) << none << "" << "mnuLast";
         QTest::newRow("search box, Ctrl+A") << "" << "searchtxt" << int(Qt::Key_A) << ctrl << "\x01" << "mnuSortAZ";
         QTest::newRow("search box, a typed 1") << "" << "searchtxt" << int(Qt::Key_1) << none << "1" << "none";
         QTest::newRow("search box, Shift+2") << "" << "searchtxt" << int(Qt::Key_2) << int(Qt::ShiftModifier) << "@" << "mnuLink2";
@@ -221,20 +223,26 @@ private slots:
         QCOMPARE(commandSeen(before, lookOf(form, m_platform), m_platform), command);
     }
 
-    // The digits 1 to 3 run the link and web search commands with or
-    // without Shift, but not from the number pad and not while the user
-    // types them into the search box; Left and Right belong to a search box
-    // that holds text.
+    void keysThatBelongToTheSearchBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Left") << int(Qt::Key_Left);
+        QTest::newRow("Right") << int(Qt::Key_Right);
+        QTest::newRow("Up") << int(Qt::Key_Up);
+        QTest::newRow("Down") << int(Qt::Key_Down);
+    }
+    // The arrow keys belong to a search box that holds text: they move in
+    // it instead of moving to another record, which would empty the box.
     void keysThatBelongToTheSearchBox()
     {
+        QFETCH(int, key);
         Form1 &form = openOnThreeRecords();
         form.ui.searchtxt->setFocus();
         QTest::keyClicks(form.ui.searchtxt, QStringLiteral("64-17"));
         QCOMPARE(form.ui.searchtxt->text(), QStringLiteral("64-17"));
         m_platform.clear();
         const Look before = lookOf(form, m_platform);
-        pressKey(form.ui.searchtxt, Qt::Key_Left, kNone);
-        pressKey(form.ui.searchtxt, Qt::Key_Right, kNone);
+        pressKey(form.ui.searchtxt, key, kNone);
         QCOMPARE(commandSeen(before, lookOf(form, m_platform), m_platform), QStringLiteral("none"));
         QCOMPARE(form.ui.searchtxt->text(), QStringLiteral("64-17")); // not cleared by a navigation
     }
@@ -258,6 +266,98 @@ private slots:
             QVERIFY(m_platform.openDialogs.empty());
             QVERIFY(form.Data1().hasRecordset());
         }
+    }
+
+    void oneCommandForEachKeyPress_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("confirm"); // Yes to the first question, else its default answer
+        QTest::addColumn<QStringList>("shown"); // the captions of the boxes, the titles of the dialogs
+        QTest::addColumn<int>("recordsLeft");
+
+        const int ctrl = int(kCtrl);
+        const QStringList deleted{QStringLiteral("Delete Current Record"), QStringLiteral("Record Delete Message")};
+        const QStringList noLink{kVialdexCaption};
+        // The option button has the focus at start-up; the record boxes are
+        // locked in the Normal mode; digits typed into the search box are no
+        // shortcuts without Shift.
+        for (const char *focus : {"nameoptbtn", "nametxt", "searchtxt"}) {
+            const bool searchBox = qstrcmp(focus, "searchtxt") == 0;
+            const int digit = searchBox ? int(Qt::ShiftModifier) : int(kNone);
+            QTest::addRow("%s, Ctrl+D", focus) << focus << int(Qt::Key_D) << ctrl << "\x04" << true << deleted << 2;
+            QTest::addRow("%s, Ctrl+P", focus) << focus << int(Qt::Key_P) << ctrl << "\x10" << false
+                                               << QStringList{QStringLiteral("print dialog")} << 3;
+            QTest::addRow("%s, Ctrl+B", focus) << focus << int(Qt::Key_B) << ctrl << "\x02" << false
+                                               << QStringList{QStringLiteral("Backup and Restart Vialdex")} << 3;
+            QTest::addRow("%s, Ctrl+F", focus) << focus << int(Qt::Key_F) << ctrl << "\x06" << false
+                                               << QStringList{QStringLiteral("Select Database Backup File")} << 3;
+            QTest::addRow("%s, 1", focus) << focus << int(Qt::Key_1) << digit << (searchBox ? "!" : "1") << false
+                                          << noLink << 3;
+            QTest::addRow("%s, 2", focus) << focus << int(Qt::Key_2) << digit << (searchBox ? "@" : "2") << false
+                                          << noLink << 3;
+        }
+    }
+
+    // A real box or dialog takes the focus from the main window, and under
+    // a window manager the window is active again only a while after the
+    // box has closed: the key that opened the box goes on its way up to the
+    // window meanwhile. It runs its command once all the same.
+    void oneCommandForEachKeyPress()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(bool, confirm);
+        QFETCH(QStringList, shown);
+        QFETCH(int, recordsLeft);
+
+        m_folder->writeFile(QStringLiteral("sc-folder.txt"), m_folder->filePath(QStringLiteral("BackupVialdex")).toUtf8() + "\r\n");
+        Form1 &form = openOn({record(QStringLiteral("ACETONE")), record(QStringLiteral("BENZENE")),
+                              record(QStringLiteral("CHLOROFORM"))});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *box = control<QWidget>(form, focus);
+        box->setFocus();
+        QCOMPARE(QApplication::focusWidget(), box);
+        auto onScreen = std::make_shared<QWidget>(); // the box or dialog as the desktop shows it
+        m_platform.whileShown = [onScreen] {
+            onScreen->show();
+            onScreen->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(onScreen.get()));
+        };
+        if (confirm)
+            m_platform.answerMessage(MessageResult::Yes);
+
+        pressKey(box, key, Qt::KeyboardModifiers(modifiers), text);
+        QStringList seen;
+        for (const MessageBoxRequest &message : m_platform.messages)
+            seen << message.caption;
+        seen << QStringList(m_platform.printDialogs, QStringLiteral("print dialog"));
+        for (const FileDialogRequest &dialog : m_platform.openDialogs)
+            seen << dialog.title;
+        QCOMPARE(seen, shown);
+        QCOMPARE(int(storedAfterClosing().size()), recordsLeft);
+    }
+
+    // The same key again, built at the same place with the same contents,
+    // is a new key press, also when the search box kept the first one and
+    // the second goes to the window that has lost the focus since.
+    void theSameKeyPressedAgainRunsAgain()
+    {
+        Form1 &form = openOn({record(QStringLiteral("ACETONE"))});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.ui.searchtxt->setFocus();
+        for (QWidget *receiver : {static_cast<QWidget *>(form.ui.searchtxt), static_cast<QWidget *>(&form)}) {
+            pressKey(receiver, Qt::Key_1, Qt::ShiftModifier, QStringLiteral("!"));
+            form.ui.searchtxt->clearFocus();
+        }
+        QCOMPARE(m_platform.messages.size(), std::size_t(2)); // "Website URL not found" each time
+        QCOMPARE(form.ui.searchtxt->text(), QStringLiteral("!"));
     }
 
     void typingFilters_data()

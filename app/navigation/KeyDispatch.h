@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QString>
 
+#include <optional>
 #include <span>
 
 class QKeyEvent;
@@ -29,11 +32,11 @@ struct KeyRow {
 
 // The key dispatch of the main window: it sees every key meant for the main
 // window before the control that has the focus, runs the command of every
-// row that matches, in the order of the rows, and never keeps the key from
-// the control. The digits of the main keyboard row count with or without
-// Shift; those of the number pad are no shortcuts. While the user types
-// into the search box, digits without Shift, and Left and Right while it
-// holds text, belong to the box alone.
+// row that matches, in the order of the rows, once for each key press, and
+// never keeps the key from the control. The digits of the main keyboard row
+// count with or without Shift; those of the number pad are no shortcuts.
+// While the user types into the search box, digits without Shift, and the
+// arrow keys while it holds text, belong to the box alone.
 class KeyDispatch : public QObject {
 public:
     // Watches the application's key events for the window.
@@ -43,11 +46,25 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    bool isForTheWindow(const QObject *watched) const;
+    // The last key press that the dispatch took, and the control that
+    // received it first.
+    struct TakenKey {
+        const QKeyEvent *event;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 nativeScanCode;
+        quint64 timestamp;
+        QString text;
+        QPointer<QWidget> receiver;
+    };
+
+    bool isFirstReceiver(const QWidget &widget) const;
+    bool isOnItsWayUp(const QKeyEvent &key, const QWidget &widget) const;
     bool applies(const KeyRow &row, const QKeyEvent &key, const QObject *watched) const;
 
     Form1 &m_form;
     std::span<const KeyRow> m_rows;
+    std::optional<TakenKey> m_taken;
 };
 
 } // namespace vialdex
