@@ -45,7 +45,7 @@ bool makeExecutable(const QString &path)
 
 int runUpdate(Platform &platform, const QString &programFolder, const std::optional<PublicKey> &publisherKey)
 {
-    TerminateProcessByExeName(kMainProgramName);
+    TerminateProcessByExeName(programFolder, kMainProgramName);
 
     const QString installer = installerFilePath(programFolder);
     const SignatureCheck check = verifyFileWithSignatureFile(installer, publisherKey);

@@ -13,7 +13,8 @@ class Platform;
 // The main program's executable, which Update ends.
 inline const QString kMainProgramName = QStringLiteral("VialdexVersion");
 
-// What the Update program does: ends the first running main program, checks
+// What the Update program does: ends the first main program running from
+// programFolder (never one of another folder), checks
 // the downloaded installer of programFolder against its signature file and
 // publisherKey, and starts it (made executable) only when it verifies. A
 // rejected installer is told through the platform. The result is the exit
