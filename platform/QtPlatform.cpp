@@ -3,6 +3,7 @@
 #include "WindowPlacement.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -12,8 +13,13 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vialdex {
 
@@ -195,6 +201,43 @@ bool QtPlatform::openAddress(const QUrl &address)
 bool QtPlatform::startProgram(const QString &path)
 {
     return QProcess::startDetached(path, {});
+}
+
+// The child process leaves the caller's session, so that the program runs
+// on by itself, and tells through a pipe why it could not start it; the pipe
+// closes without a word when the program has started.
+bool QtPlatform::startProgramFromDescriptor(int descriptor, const QString &name)
+{
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    const QByteArray programName = QFile::encodeName(name);
+    char *const arguments[] = {const_cast<char *>(programName.constData()), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        ::setsid();
+        ::fexecve(descriptor, arguments, environ);
+        const int error = errno;
+        [[maybe_unused]] const ssize_t told = ::write(report[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    if (child < 0) {
+        ::close(report[0]);
+        return false;
+    }
+    int error = 0;
+    ssize_t told = 0;
+    do
+        told = ::read(report[0], &error, sizeof error);
+    while (told < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (told != 0) {
+        ::waitpid(child, nullptr, 0);
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<ProgressView> QtPlatform::showProgress(QWidget *parent, const QString &label, qint64 total,

@@ -17,6 +17,7 @@ public:
     std::optional<QString> browseForFolder(QWidget *parent, const QString &title) override;
     bool openAddress(const QUrl &address) override;
     bool startProgram(const QString &path) override;
+    bool startProgramFromDescriptor(int descriptor, const QString &name) override;
     std::unique_ptr<ProgressView> showProgress(QWidget *parent, const QString &label, qint64 total,
                                                Cancel cancel) override;
     QDateTime currentDateTime() const override;

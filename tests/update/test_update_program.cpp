@@ -1,6 +1,7 @@
 // The Update program: the process lookup of TerminateApp, and the real
 // program (its test build, which carries the tests' key) ending its own
-// folder's main program and starting the installer only when it verifies.
+// folder's main program and starting the installer only when it verifies,
+// exactly the bytes it verified.
 //
 // The programs that stand in for running ones are started inside folders of
 // these tests, so nothing else on the machine is ever ended; a program of
@@ -268,6 +269,25 @@ private slots:
             else
                 QVERIFY2(running(started[i]), qPrintable(place));
         }
+        QTRY_COMPARE(fileBytes(run.marker()), QByteArray("started\n"));
+        QVERIFY(run.messages().isEmpty());
+    }
+
+    // A file put in the installer's place after Update read and checked it
+    // never runs: the bytes that were checked do.
+    void swappedInstallerNeverRuns()
+    {
+        UpdateRun run;
+        run.placeSignedInstaller();
+        const QByteArray swapped = run.installerScript("swapped");
+        writeFileBytes(run.folder.filePath(QStringLiteral("swap-in")), swapped);
+        QFile::setPermissions(run.folder.filePath(QStringLiteral("swap-in")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        runUpdate(run);
+
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(fileBytes(run.installer()), swapped); // the swap took place
         QTRY_COMPARE(fileBytes(run.marker()), QByteArray("started\n"));
         QVERIFY(run.messages().isEmpty());
     }
