@@ -96,10 +96,11 @@ std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogRequest
 // work it shows cannot stop halfway.
 class QtProgressView : public ProgressView {
 public:
-    QtProgressView(QWidget *parent, const QString &label, qint64 total, Cancel cancel)
+    QtProgressView(QWidget *parent, const QString &caption, const QString &label, qint64 total, Cancel cancel)
         : m_dialog(label, cancel == Cancel::Offered ? QStringLiteral("Cancel") : QString(), 0, kSteps, parent),
           m_total(std::max<qint64>(total, 1))
     {
+        m_dialog.setWindowTitle(caption);
         if (cancel == Cancel::NotOffered)
             m_dialog.setWindowFlags(m_dialog.windowFlags() & ~Qt::WindowCloseButtonHint);
         m_dialog.setWindowModality(Qt::WindowModal);
@@ -137,7 +138,11 @@ QStringList qtFileFilters(const QString &filter)
     return filters;
 }
 
-QtPlatform::QtPlatform(QString programTitle) : m_programTitle(std::move(programTitle)) {}
+QtPlatform::QtPlatform(QString programTitle, QString windowCaption)
+    : m_programTitle(std::move(programTitle)),
+      m_windowCaption(windowCaption.isEmpty() ? m_programTitle : std::move(windowCaption))
+{
+}
 
 MessageResult QtPlatform::showMessage(QWidget *parent, const MessageBoxRequest &request)
 {
@@ -243,7 +248,7 @@ bool QtPlatform::startProgramFromDescriptor(int descriptor, const QString &name)
 std::unique_ptr<ProgressView> QtPlatform::showProgress(QWidget *parent, const QString &label, qint64 total,
                                                        Cancel cancel)
 {
-    return std::make_unique<QtProgressView>(parent, label, total, cancel);
+    return std::make_unique<QtProgressView>(parent, m_windowCaption, label, total, cancel);
 }
 
 QDateTime QtPlatform::currentDateTime() const

@@ -7,8 +7,10 @@ namespace vialdex {
 // The platform layer on the real desktop.
 class QtPlatform : public Platform {
 public:
-    // programTitle is the caption of message boxes that have none of their own.
-    explicit QtPlatform(QString programTitle);
+    // programTitle is the caption of message boxes that have none of their
+    // own; windowCaption that of the progress windows (programTitle when
+    // empty).
+    explicit QtPlatform(QString programTitle, QString windowCaption = {});
 
     MessageResult showMessage(QWidget *parent, const MessageBoxRequest &request) override;
     std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) override;
@@ -24,6 +26,7 @@ public:
 
 private:
     QString m_programTitle;
+    QString m_windowCaption;
 };
 
 // Turns "Desc|*.ext|Other|*.a;*.b" into Qt's "Desc (*.ext);;Other (*.a *.b)"
