@@ -1,5 +1,6 @@
 // VialdexVersion: the main program, a desktop database of chemicals.
 #include "MainWindow.h"
+#include "records/Captions.h"
 #include "records/Form1.h"
 
 #include "QtPlatform.h"
@@ -55,7 +56,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VialdexVersion"));
 
-    vialdex::QtPlatform platform(QApplication::applicationName());
+    // Message boxes without a caption of their own show the program's name;
+    // its progress windows are Vialdex's.
+    vialdex::QtPlatform platform(QApplication::applicationName(), vialdex::kVialdexCaption);
     const auto form = vialdex::openMainWindow(QCoreApplication::applicationDirPath(), platform);
     // The program ends when its main window closes, also when the window was
     // hidden (the hand-over to Update closes it from behind the download

@@ -88,6 +88,10 @@ public:
     virtual bool openAddress(const QUrl &address) = 0;
     // Starts a program without waiting for it.
     virtual bool startProgram(const QString &path) = 0;
+    // Starts, without waiting, the program held in the open file descriptor
+    // (one whose content can no longer change), under name: what runs is
+    // exactly what the descriptor holds, whatever lies at name by then.
+    virtual bool startProgramFromDescriptor(int descriptor, const QString &name) = 0;
     // Shows the progress of a long piece of work of total units, modal to
     // the parent. The work runs on the window's thread and reports as it
     // goes; the view appears only once the work has taken a moment.

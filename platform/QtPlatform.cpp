@@ -3,6 +3,7 @@
 #include "WindowPlacement.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -12,8 +13,13 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vialdex {
 
@@ -90,10 +96,11 @@ std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogRequest
 // work it shows cannot stop halfway.
 class QtProgressView : public ProgressView {
 public:
-    QtProgressView(QWidget *parent, const QString &label, qint64 total, Cancel cancel)
+    QtProgressView(QWidget *parent, const QString &caption, const QString &label, qint64 total, Cancel cancel)
         : m_dialog(label, cancel == Cancel::Offered ? QStringLiteral("Cancel") : QString(), 0, kSteps, parent),
           m_total(std::max<qint64>(total, 1))
     {
+        m_dialog.setWindowTitle(caption);
         if (cancel == Cancel::NotOffered)
             m_dialog.setWindowFlags(m_dialog.windowFlags() & ~Qt::WindowCloseButtonHint);
         m_dialog.setWindowModality(Qt::WindowModal);
@@ -131,7 +138,11 @@ QStringList qtFileFilters(const QString &filter)
     return filters;
 }
 
-QtPlatform::QtPlatform(QString programTitle) : m_programTitle(std::move(programTitle)) {}
+QtPlatform::QtPlatform(QString programTitle, QString windowCaption)
+    : m_programTitle(std::move(programTitle)),
+      m_windowCaption(windowCaption.isEmpty() ? m_programTitle : std::move(windowCaption))
+{
+}
 
 MessageResult QtPlatform::showMessage(QWidget *parent, const MessageBoxRequest &request)
 {
@@ -197,10 +208,47 @@ bool QtPlatform::startProgram(const QString &path)
     return QProcess::startDetached(path, {});
 }
 
+// The child process leaves the caller's session, so that the program runs
+// on by itself, and tells through a pipe why it could not start it; the pipe
+// closes without a word when the program has started.
+bool QtPlatform::startProgramFromDescriptor(int descriptor, const QString &name)
+{
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    const QByteArray programName = QFile::encodeName(name);
+    char *const arguments[] = {const_cast<char *>(programName.constData()), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        ::setsid();
+        ::fexecve(descriptor, arguments, environ);
+        const int error = errno;
+        [[maybe_unused]] const ssize_t told = ::write(report[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    if (child < 0) {
+        ::close(report[0]);
+        return false;
+    }
+    int error = 0;
+    ssize_t told = 0;
+    do
+        told = ::read(report[0], &error, sizeof error);
+    while (told < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (told != 0) {
+        ::waitpid(child, nullptr, 0);
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<ProgressView> QtPlatform::showProgress(QWidget *parent, const QString &label, qint64 total,
                                                        Cancel cancel)
 {
-    return std::make_unique<QtProgressView>(parent, label, total, cancel);
+    return std::make_unique<QtProgressView>(parent, m_windowCaption, label, total, cancel);
 }
 
 QDateTime QtPlatform::currentDateTime() const

@@ -136,6 +136,12 @@ bool ScriptedPlatform::startProgram(const QString &path)
     return !startProgramsForReal || QProcess::startDetached(path, {});
 }
 
+bool ScriptedPlatform::startProgramFromDescriptor(int, const QString &name)
+{
+    startedPrograms << name;
+    return true;
+}
+
 std::unique_ptr<ProgressView> ScriptedPlatform::showProgress(QWidget *, const QString &label, qint64 total,
                                                              Cancel cancel)
 {

@@ -22,6 +22,8 @@ public:
     std::optional<QString> browseForFolder(QWidget *parent, const QString &title) override;
     bool openAddress(const QUrl &address) override;
     bool startProgram(const QString &path) override;
+    // Noted in startedPrograms by name; never started.
+    bool startProgramFromDescriptor(int descriptor, const QString &name) override;
     std::unique_ptr<ProgressView> showProgress(QWidget *parent, const QString &label, qint64 total,
                                                Cancel cancel) override;
     QDateTime currentDateTime() const override { return clock; }

@@ -111,19 +111,6 @@ SignatureCheck verifyFile(const QString &filePath, QByteArrayView signature, con
     return verifyData(data, signature, *key) ? SignatureCheck::Valid : SignatureCheck::Invalid;
 }
 
-SignatureCheck verifyFileWithSignatureFile(const QString &filePath, const std::optional<PublicKey> &key)
-{
-    if (!key)
-        return SignatureCheck::NoPublisherKey;
-    if (!QFile::exists(filePath))
-        return SignatureCheck::FileMissing;
-    QFile signatureFile(signatureFilePath(filePath));
-    if (!signatureFile.open(QIODevice::ReadOnly))
-        return SignatureCheck::SignatureMissing;
-    // One byte more than a signature is enough to tell that it is none.
-    return verifyFile(filePath, signatureFile.read(kSignatureSize + 1), key);
-}
-
 std::optional<QByteArray> signData(const QByteArray &privateKeyPem, QByteArrayView data)
 {
     const Pkey key = readPrivateKey(privateKeyPem);

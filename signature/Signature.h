@@ -30,7 +30,6 @@ enum class SignatureCheck {
     Valid,
     NoPublisherKey,     // this build was made without a publisher key
     FileMissing,
-    SignatureMissing,
     SignatureMalformed, // not 64 bytes
     Invalid,            // the file or the signature was changed, or another key signed it
 };
@@ -40,8 +39,6 @@ QString signatureFilePath(const QString &filePath);
 
 // Checks the file against a signature held in memory.
 SignatureCheck verifyFile(const QString &filePath, QByteArrayView signature, const std::optional<PublicKey> &key);
-// Checks the file against the signature file beside it (signatureFilePath).
-SignatureCheck verifyFileWithSignatureFile(const QString &filePath, const std::optional<PublicKey> &key);
 bool verifyData(QByteArrayView data, QByteArrayView signature, const PublicKey &key);
 
 // Signing, for the publisher's tool and the tests. privateKeyPem is an

@@ -133,8 +133,11 @@ class TestInformationWindows : public WindowTest {
     }
 
 private slots:
-    void initTestCase() { qputenv("VIALDEX_MAKER_SERVER", kMakerServer.toUtf8()); }
-    void init() { newFolder(); }
+    void init()
+    {
+        qputenv("VIALDEX_MAKER_SERVER", kMakerServer.toUtf8());
+        newFolder();
+    }
     void cleanup() { closeWindow(); }
 
     void aboutLabels_data()
@@ -194,6 +197,33 @@ private slots:
         verifyButton(about->okbtn, QStringLiteral("OK"), false);
 
         verifyClosesOnlyByItsButton(about);
+    }
+
+    // A build without a maker's server shows no address: About leaves it
+    // out, Download Page Link has no tooltip and says that there is no home
+    // page instead of opening one.
+    void withoutMakerServer()
+    {
+        qputenv("VIALDEX_MAKER_SERVER", "");
+        Form1 &form = openOnSecondRecord();
+        frmAbout *about = openAbout(form);
+        QVERIFY(about);
+        const auto *homePage = control<QLabel>(*about, QStringLiteral("Label1"));
+        QCOMPARE(homePage->text(), QString());
+        for (const QLabel *label : about->findChildren<QLabel *>())
+            QVERIFY2(!label->text().contains(QLatin1String("http")), qPrintable(label->text()));
+        click(about->okbtn);
+        runDeferredDeletes();
+
+        Form2 *features = openFeatures(form);
+        QVERIFY(features);
+        QCOMPARE(features->chameleonButton1->toolTip(), QString());
+        click(features->chameleonButton1);
+        QVERIFY(m_platform.openedAddresses.empty());
+        QCOMPARE(m_platform.messages.size(), std::size_t(1));
+        verifyMessage(m_platform.messages[0], QStringLiteral("This build of Vialdex has no home page set."),
+                      QStringLiteral("Vialdex"), MessageButtons::Ok, MessageIcon::Information);
+        QVERIFY(features->isVisible());
     }
 
     // OK closes the window; the main window is active again with the same

@@ -209,12 +209,13 @@ private slots:
     void progressWindowShowsHowFarTheWorkHasCome()
     {
         QFETCH(bool, cancellable);
-        QtPlatform platform(QStringLiteral("VialdexVersion"));
+        QtPlatform platform(QStringLiteral("VialdexVersion"), QStringLiteral("Vialdex"));
         const qint64 total = 5'000'000'000;
         auto progress = platform.showProgress(nullptr, QStringLiteral("Copying..."), total,
                                               cancellable ? Cancel::Offered : Cancel::NotOffered);
         QProgressDialog *dialog = progressDialog();
         QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Vialdex")); // not the program file's name
         QCOMPARE(dialog->labelText(), QStringLiteral("Copying..."));
         QCOMPARE(dialog->findChildren<QPushButton *>().isEmpty(), !cancellable);
         QVERIFY(progress->setDone(total * 2 / 5));

@@ -227,6 +227,21 @@ private slots:
         QVERIFY(m_platform.messages.empty());
     }
 
+    // A build without a maker's server opens nothing and says that it has
+    // no home page.
+    void homePageWithoutServer()
+    {
+        const QByteArray kept = qgetenv("VIALDEX_MAKER_SERVER");
+        qputenv("VIALDEX_MAKER_SERVER", "");
+        Form1 &form = openOn({record(QStringLiteral("ACETONE"))});
+        trigger(form.ui.mnuHomePage);
+        qputenv("VIALDEX_MAKER_SERVER", kept);
+        QVERIFY(m_platform.openedAddresses.empty());
+        QCOMPARE(m_platform.messages.size(), std::size_t(1));
+        verifyMessage(m_platform.messages[0], QStringLiteral("This build of Vialdex has no home page set."),
+                      kVialdexCaption, MessageButtons::Ok, MessageIcon::Information);
+    }
+
     // A server setting that names no host opens nothing and says which.
     void serverSettingThatIsNoHost_data()
     {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <filesystem>
@@ -29,32 +30,43 @@ std::vector<ProcessId> runningProcessIds()
     return ids;
 }
 
-// The file name of the process's executable; empty when it cannot be read.
-QString executableName(ProcessId id)
+// The path of the process's executable as the system resolved it when the
+// program started; empty when it cannot be read.
+std::filesystem::path executablePath(ProcessId id)
 {
     std::error_code error;
-    const std::filesystem::path target =
-        std::filesystem::read_symlink("/proc/" + std::to_string(id) + "/exe", error);
+    std::filesystem::path target = std::filesystem::read_symlink("/proc/" + std::to_string(id) + "/exe", error);
     if (error)
         return {};
-    return QFile::decodeName(QByteArray::fromStdString(target.filename().string()));
+    return target;
+}
+
+QString decoded(const std::filesystem::path &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
 } // namespace
 
-ProcessId FindProcessIdByExeName(const QString &name)
+ProcessId FindProcessIdByExeName(const QString &folder, const QString &name)
 {
+    // The system gives an executable's path with every link resolved, so
+    // the folder is compared in that form too.
+    const QString resolvedFolder = QFileInfo(folder).canonicalFilePath();
+    if (resolvedFolder.isEmpty())
+        return 0;
     for (const ProcessId id : runningProcessIds()) {
-        const QString executable = executableName(id);
-        if (!executable.isEmpty() && executable.compare(name, Qt::CaseInsensitive) == 0)
+        const std::filesystem::path executable = executablePath(id);
+        if (!executable.empty() && decoded(executable.parent_path()) == resolvedFolder
+            && decoded(executable.filename()).compare(name, Qt::CaseInsensitive) == 0)
             return id;
     }
     return 0;
 }
 
-bool TerminateProcessByExeName(const QString &name)
+bool TerminateProcessByExeName(const QString &folder, const QString &name)
 {
-    const ProcessId id = FindProcessIdByExeName(name);
+    const ProcessId id = FindProcessIdByExeName(folder, name);
     return id != 0 && ::kill(static_cast<pid_t>(id), SIGTERM) == 0;
 }
 

@@ -4,18 +4,20 @@
 
 namespace vialdex {
 
-// Processes by the file name of their executable: the name without its
-// folder, compared whole and without regard to case.
+// Processes by their executable: the file name in one folder, the name
+// compared whole and without regard to case, the folder exactly. A program
+// of the same name in another folder (another installation, another user's
+// copy) is never taken for it.
 
 using ProcessId = qint32;
 
-// The first process in ascending id order whose executable bears the name;
-// 0 when none does. Processes whose executable cannot be read (another
-// user's, or one that ended meanwhile) are passed over.
-ProcessId FindProcessIdByExeName(const QString &name);
+// The first process in ascending id order whose executable is the file name
+// in folder; 0 when none is. Processes whose executable cannot be read
+// (another user's, or one that ended meanwhile) are passed over.
+ProcessId FindProcessIdByExeName(const QString &folder, const QString &name);
 
 // Asks the first such process to end (SIGTERM) without waiting for it; true
 // when one was found and asked.
-bool TerminateProcessByExeName(const QString &name);
+bool TerminateProcessByExeName(const QString &folder, const QString &name);
 
 } // namespace vialdex

@@ -1,5 +1,6 @@
 #include "UpdateProgram.h"
 
+#include "SealedInstaller.h"
 #include "TerminateApp.h"
 
 #include "records/ProgramFiles.h"
@@ -20,7 +21,6 @@ QString rejectionText(SignatureCheck check, const QString &installer)
                               "cannot be checked. It was not started.");
     case SignatureCheck::FileMissing:
         return QStringLiteral("No downloaded update was found at %1.").arg(installer);
-    case SignatureCheck::SignatureMissing:
     case SignatureCheck::SignatureMalformed:
     case SignatureCheck::Invalid:
     case SignatureCheck::Valid:
@@ -30,31 +30,40 @@ QString rejectionText(SignatureCheck check, const QString &installer)
                           "started.");
 }
 
+QString notStartedText(const QString &installer)
+{
+    return QStringLiteral("The downloaded update %1 could not be started.").arg(installer);
+}
+
 void tell(Platform &platform, const QString &text)
 {
     platform.showMessage(nullptr, {text, QString(), MessageButtons::Ok, MessageIcon::Critical});
 }
 
-bool makeExecutable(const QString &path)
+// The detached signature beside the installer; one byte more than a
+// signature is enough to tell that it is none. Empty when missing, which
+// no key verifies.
+QByteArray signatureBeside(const QString &installer)
 {
-    QFile file(path);
-    return file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    QFile file(signatureFilePath(installer));
+    return file.open(QIODevice::ReadOnly) ? file.read(kSignatureSize + 1) : QByteArray();
 }
 
 } // namespace
 
 int runUpdate(Platform &platform, const QString &programFolder, const std::optional<PublicKey> &publisherKey)
 {
-    TerminateProcessByExeName(kMainProgramName);
+    TerminateProcessByExeName(programFolder, kMainProgramName);
 
     const QString installer = installerFilePath(programFolder);
-    const SignatureCheck check = verifyFileWithSignatureFile(installer, publisherKey);
+    const SealedInstaller copy(installer);
+    const SignatureCheck check = copy.verify(signatureBeside(installer), publisherKey);
     if (check != SignatureCheck::Valid) {
         tell(platform, rejectionText(check, installer));
         return 1;
     }
-    if (!makeExecutable(installer) || !platform.startProgram(installer)) {
-        tell(platform, QStringLiteral("The downloaded update %1 could not be started.").arg(installer));
+    if (!platform.startProgramFromDescriptor(copy.descriptor(), installer)) {
+        tell(platform, notStartedText(installer));
         return 1;
     }
     return 0;

@@ -2,8 +2,6 @@
 
 #include "ProgressBar.h"
 
-#include "editing/CloseButton.h"
-
 #include "ChameleonButton.h"
 #include "Platform.h"
 #include "Twips.h"
@@ -44,7 +42,6 @@ Dialog::Dialog(Platform &platform, const QString &programFolder, UpdateSource so
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
     buildControls();
-    SwitchCloseButton(this, false);
 
     connect(&m_download, &InstallerDownload::progressed, this, &Dialog::DownloadProgress);
     connect(&m_download, &InstallerDownload::succeeded, this, &Dialog::downloadSucceeded);
@@ -109,17 +106,18 @@ void Dialog::downloadSucceeded()
     m_okButton->setEnabled(true);
 }
 
+// After the message the window has nothing more to offer: it closes, and
+// the main window comes back.
 void Dialog::downloadFailed(const QString &message)
 {
     endTransfer();
     m_platform.showMessage(this, {message, kCaption, MessageButtons::Ok, MessageIcon::Critical});
+    reject();
 }
 
 void Dialog::endTransfer()
 {
-    m_transferOver = true;
     m_progressBar->hide();
-    SwitchCloseButton(this, true);
 }
 
 void Dialog::handOver()
@@ -136,8 +134,7 @@ void Dialog::handOver()
 
 void Dialog::reject()
 {
-    if (!m_transferOver)
-        return;
+    m_download.cancel();
     removeInstallerFiles(m_programFolder);
     QDialog::reject();
     emit closedWithoutUpdate();

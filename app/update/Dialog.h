@@ -14,9 +14,10 @@ class ProgressBar;
 
 // The update download window: fetches the newer installer with a progress
 // bar and a percentage as soon as it is first shown, then offers OK, which
-// hands over to the Update program. Its close box is disabled while the
-// transfer runs. A failed transfer is told through the platform, keeps no
-// file and offers no OK; the window can then be closed.
+// hands over to the Update program. Its close box (and Esc) gives up on the
+// update at any time, also while the transfer runs, which then stops. A
+// failed transfer is told through the platform and keeps no file; the
+// window then closes by itself.
 class Dialog : public QDialog {
     Q_OBJECT
 public:
@@ -31,12 +32,13 @@ signals:
     // OK started Update and closed this window: the main program should end
     // now.
     void handedOver();
-    // The window was closed without OK: the main window should be shown
-    // again. A downloaded installer has been removed.
+    // The window was closed without OK, or the download failed: the main
+    // window should be shown again. A downloaded installer, or the part of
+    // one received, has been removed.
     void closedWithoutUpdate();
 
 public slots:
-    // Esc and the close box: refused until the transfer is over.
+    // Esc and the close box: stops a transfer still running.
     void reject() override;
 
 protected:
@@ -57,7 +59,6 @@ private:
     QLabel *m_label = nullptr;
     ChameleonButton *m_okButton = nullptr;
     bool m_started = false;
-    bool m_transferOver = false;
 };
 
 } // namespace vialdex

@@ -144,6 +144,15 @@ int downloadPercentage(qint64 received, qint64 total)
     return static_cast<int>(percentage);
 }
 
+// A request of the maker's server that fails once nothing arrives for the
+// stall timeout.
+QNetworkRequest InstallerDownload::timedRequest(const QUrl &source) const
+{
+    QNetworkRequest request = freshRequest(source);
+    request.setTransferTimeout(static_cast<int>(m_source.stallTimeout.count()));
+    return request;
+}
+
 InstallerDownload::InstallerDownload(const QString &programFolder, UpdateSource source, QObject *parent)
     : QObject(parent), m_programFolder(programFolder), m_source(std::move(source))
 {
@@ -163,7 +172,7 @@ void InstallerDownload::start()
         return;
     }
     const QUrl source = makerUrl(m_source.makerServer, signatureFilePath(kWebInstallerPath));
-    m_reply = m_manager.get(freshRequest(source, m_source.timeout));
+    m_reply = getFromServer(m_manager, timedRequest(source));
     limitBodySize(m_reply, kSignatureLimit);
     connect(m_reply, &QNetworkReply::finished, this, &InstallerDownload::signatureArrived);
 }
@@ -192,9 +201,9 @@ void InstallerDownload::DownloadFile(const QUrl &source, const QString &installe
         fail(notSavedMessage(m_programFolder));
         return;
     }
-    QNetworkRequest request = freshRequest(source, m_source.timeout);
-    request.setRawHeader("Range", "bytes=0-");
-    m_reply = m_manager.get(request);
+    QNetworkRequest installerRequest = timedRequest(source);
+    installerRequest.setRawHeader("Range", "bytes=0-");
+    m_reply = getFromServer(m_manager, installerRequest);
     m_reply->setReadBufferSize(kReadAhead);
     connect(m_reply, &QNetworkReply::readyRead, this, &InstallerDownload::takeAvailableChunks);
     connect(m_reply, &QNetworkReply::finished, this, &InstallerDownload::transferEnded);
@@ -295,7 +304,20 @@ void InstallerDownload::keepVerifiedInstaller()
     emit succeeded();
 }
 
+void InstallerDownload::cancel()
+{
+    if (!m_over)
+        stop();
+}
+
 void InstallerDownload::fail(const QString &message)
+{
+    stop();
+    emit failed(message);
+}
+
+// Ends the transfer and removes the partial file.
+void InstallerDownload::stop()
 {
     m_over = true;
     if (m_reply) {
@@ -304,7 +326,6 @@ void InstallerDownload::fail(const QString &message)
         m_reply->deleteLater();
     }
     m_file.reset();
-    emit failed(message);
 }
 
 } // namespace vialdex

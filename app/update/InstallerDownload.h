@@ -14,6 +14,7 @@
 #include <optional>
 
 class QNetworkReply;
+class QNetworkRequest;
 
 namespace vialdex {
 
@@ -21,7 +22,8 @@ namespace vialdex {
 struct UpdateSource {
     QString makerServer;                  // host, with an optional port
     std::optional<PublicKey> publisherKey; // none: no update is accepted
-    std::chrono::milliseconds timeout = kTransferTimeout;
+    // A transfer that receives nothing for this long fails.
+    std::chrono::milliseconds stallTimeout = kStalledTransferTimeout;
 };
 
 // The share of the installer received, in whole per cent, halves going to
@@ -41,8 +43,8 @@ void removeInstallerFiles(const QString &programFolder);
 // program folder: the signature first (a small file), then the installer in
 // chunks, written to a temporary file beside the installer file. Only a
 // complete installer whose signature verifies is renamed into place, as
-// installerFilePath with its signature file beside it; a failed transfer
-// leaves no file behind.
+// installerFilePath with its signature file beside it; a failed or
+// cancelled transfer leaves no file behind.
 class InstallerDownload : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +52,9 @@ public:
     ~InstallerDownload() override;
 
     void start();
+    // Stops the transfer that the user gives up on, without a word: the
+    // partial file goes, and nothing is kept.
+    void cancel();
 
 signals:
     // Once per chunk, the end of the data included.
@@ -60,6 +65,7 @@ signals:
     void failed(const QString &message);
 
 private:
+    QNetworkRequest timedRequest(const QUrl &source) const;
     void signatureArrived();
     void DownloadFile(const QUrl &source, const QString &installerPath);
     bool answerUsable();
@@ -68,6 +74,7 @@ private:
     void transferEnded();
     void keepVerifiedInstaller();
     void fail(const QString &message);
+    void stop();
 
     QString m_programFolder;
     UpdateSource m_source;

@@ -20,7 +20,8 @@ namespace {
 // the installer that Update is about to start.
 void showDownloadWindow(Form1 &form)
 {
-    auto *dialog = new Dialog(form.platform(), form.programFolder(), UpdateSource{makerServer(), publisherKey()}, &form);
+    auto *dialog = new Dialog(form.platform(), form.programFolder(),
+                              UpdateSource{makerServer(), publisherKey(), stalledTransferTimeout()}, &form);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &Dialog::handedOver, &form, &QWidget::close);
     QObject::connect(dialog, &Dialog::closedWithoutUpdate, &form, [&form] {
@@ -35,11 +36,13 @@ void showDownloadWindow(Form1 &form)
 
 void checkForNewerVersion(Form1 &form)
 {
-    const VersionCheckOutcome outcome =
+    const std::optional<VersionCheckOutcome> outcome =
         checkForUpdate(form.platform(), &form, form.programFolder(), makerServer());
-    form.ui.Downloadtxt->setText(outcome.downloadText);
-    form.ui.Localtxt->setText(outcome.localText);
-    if (outcome.downloadAccepted)
+    if (!outcome)
+        return;
+    form.ui.Downloadtxt->setText(outcome->downloadText);
+    form.ui.Localtxt->setText(outcome->localText);
+    if (outcome->downloadAccepted)
         showDownloadWindow(form);
 }
 

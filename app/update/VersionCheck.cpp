@@ -2,13 +2,18 @@
 
 #include "Platform.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -48,20 +53,97 @@ bool isText(const QByteArray &bytes)
     });
 }
 
-// Fetches a small file, waiting for the end of the transfer. User input
-// waits meanwhile (as the blocking download it stands in for), but the
-// windows are still repainted.
-std::optional<QByteArray> fetchSmallFile(const QUrl &source, qint64 limit, std::chrono::milliseconds timeout)
+MessageBoxRequest noUpdateServerMessage()
 {
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(freshRequest(source, timeout));
-    limitBodySize(reply, limit);
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return {QStringLiteral("This build of Vialdex has no update server set, so it cannot check for updates."),
+            kUpdateCaption, MessageButtons::Ok, MessageIcon::Information};
+}
+
+const QString kCheckingLabel = QStringLiteral("Checking for a newer version of Vialdex...");
+
+// How often the wait window is brought up to date and asked for Cancel.
+constexpr std::chrono::milliseconds kWaitStep{100};
+
+// The busy cursor over the program's windows for as long as it lives.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+// Holds back the user's keys, shortcuts and mouse clicks meant for one
+// window (and its controls) for as long as it lives, so that no other
+// command starts in the middle of the check; every other window, the wait
+// window above all, gets its input.
+class InputHold : public QObject {
+public:
+    explicit InputHold(QWidget *window) : m_window(window)
+    {
+        if (m_window)
+            qApp->installEventFilter(this);
     }
-    return smallBody(*reply, limit);
+    InputHold(const InputHold &) = delete;
+    InputHold &operator=(const InputHold &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto *widget = qobject_cast<const QWidget *>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            event->accept(); // taken by the control, so no shortcut of the window runs
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget *m_window;
+};
+
+// Waits until the reply has finished, aborting it at the deadline or when
+// the user cancels in the wait window; false when he did. The windows go on
+// being repainted and the wait window takes input, but the parent's window
+// takes none.
+bool waitForReply(Platform &platform, QWidget *parent, QNetworkReply *reply, std::chrono::milliseconds deadline)
+{
+    if (reply->isFinished())
+        return true;
+    const BusyCursor busy;
+    const InputHold hold(parent ? parent->window() : nullptr);
+    const auto wait = platform.showProgress(parent, kCheckingLabel, deadline.count(), Cancel::Offered);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer deadlineTimer;
+    deadlineTimer.setSingleShot(true);
+    QObject::connect(&deadlineTimer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    bool cancelled = false;
+    QElapsedTimer clock;
+    QTimer step;
+    QObject::connect(&step, &QTimer::timeout, reply, [&] {
+        if (!wait->setDone(clock.elapsed())) {
+            cancelled = true;
+            reply->abort();
+        }
+    });
+    clock.start();
+    deadlineTimer.start(deadline);
+    step.start(kWaitStep);
+    loop.exec();
+    return !cancelled;
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &content)
@@ -82,11 +164,18 @@ QString downloadedVersionFilePath(const QString &programFolder)
     return QDir(programFolder).filePath(QStringLiteral("VialdexWebVersion.txt"));
 }
 
-void DownloadVersionFile(const QUrl &source, const QString &downloadedCopy, std::chrono::milliseconds timeout)
+bool DownloadVersionFile(Platform &platform, QWidget *parent, const QUrl &source, const QString &downloadedCopy,
+                         std::chrono::milliseconds deadline)
 {
-    const auto body = fetchSmallFile(source, kVersionFileLimit, timeout);
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = getFromServer(manager, freshRequest(source));
+    limitBodySize(reply, kVersionFileLimit);
+    if (!waitForReply(platform, parent, reply, deadline))
+        return false;
+    const auto body = smallBody(*reply, kVersionFileLimit);
     if (body && isText(*body))
         writeWholeFile(downloadedCopy, *body);
+    return true;
 }
 
 QString ReadVersionFile(Platform &platform, QWidget *parent, const QString &path)
@@ -99,11 +188,16 @@ QString ReadVersionFile(Platform &platform, QWidget *parent, const QString &path
     return QString::fromUtf8(file.readAll());
 }
 
-VersionCheckOutcome checkForUpdate(Platform &platform, QWidget *parent, const QString &programFolder,
-                                   const QString &makerServer, std::chrono::milliseconds timeout)
+std::optional<VersionCheckOutcome> checkForUpdate(Platform &platform, QWidget *parent, const QString &programFolder,
+                                                  const QString &makerServer, std::chrono::milliseconds deadline)
 {
+    if (makerServer.isEmpty()) {
+        platform.showMessage(parent, noUpdateServerMessage());
+        return std::nullopt;
+    }
     const QString downloadedCopy = downloadedVersionFilePath(programFolder);
-    DownloadVersionFile(makerUrl(makerServer, kWebVersionFilePath), downloadedCopy, timeout);
+    if (!DownloadVersionFile(platform, parent, makerUrl(makerServer, kWebVersionFilePath), downloadedCopy, deadline))
+        return std::nullopt;
 
     VersionCheckOutcome outcome;
     outcome.downloadText = ReadVersionFile(platform, parent, downloadedCopy);

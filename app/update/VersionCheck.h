@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 class QUrl;
 class QWidget;
@@ -22,11 +23,15 @@ QString downloadedVersionFilePath(const QString &programFolder);
 constexpr qint64 kVersionFileLimit = 1024;
 
 // Downloads the maker's version file to the downloaded copy, waiting until
-// the transfer ends (the window is repainted meanwhile, but takes no input).
-// A failed download - no connection, no answer within timeout, an HTTP
-// error, a file larger than kVersionFileLimit or not text - writes nothing,
-// so an earlier copy stays.
-void DownloadVersionFile(const QUrl &source, const QString &downloadedCopy, std::chrono::milliseconds timeout);
+// the transfer ends, fails or reaches the deadline. Meanwhile a wait window
+// with Cancel (after a moment) and the busy cursor show that the check is
+// under way; the windows are repainted, and the parent's window takes no
+// input. A failed download - no connection, no whole answer by the
+// deadline, an HTTP error, a redirect to another server, a file larger than
+// kVersionFileLimit or not text - writes nothing, so an earlier copy stays.
+// False when the user cancelled the wait.
+bool DownloadVersionFile(Platform &platform, QWidget *parent, const QUrl &source, const QString &downloadedCopy,
+                         std::chrono::milliseconds deadline);
 
 // The whole text of a version file, unchanged. A missing (or unreadable)
 // file shows the not-found message and gives an empty text.
@@ -43,9 +48,11 @@ struct VersionCheckOutcome {
 };
 
 // Check for Update: compares the installed version text with the one on the
-// maker's server (host, with an optional port) and tells the user the result.
-VersionCheckOutcome checkForUpdate(Platform &platform, QWidget *parent, const QString &programFolder,
-                                   const QString &makerServer,
-                                   std::chrono::milliseconds timeout = kTransferTimeout);
+// maker's server (host, with an optional port) and tells the user the
+// result. Nothing when the check did not run to its end: this build has no
+// maker's server set (which it says), or the user cancelled the wait.
+std::optional<VersionCheckOutcome> checkForUpdate(Platform &platform, QWidget *parent, const QString &programFolder,
+                                                  const QString &makerServer,
+                                                  std::chrono::milliseconds deadline = kVersionCheckDeadline);
 
 } // namespace vialdex

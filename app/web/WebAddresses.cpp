@@ -36,6 +36,8 @@ QUrl homePageAddress(const QString &host)
 
 QString homePageText(const QString &host)
 {
+    if (host.isEmpty())
+        return {};
     return QStringLiteral("http://") + host + kHomePagePath;
 }
 

@@ -15,7 +15,8 @@ inline const QString kHomePagePath = QStringLiteral("/my_softwares.htm");
 // The home page on the maker's web server host: invalid when host is no
 // host name.
 QUrl homePageAddress(const QString &host);
-// The same address as text, for showing it: "http://" + host + the path.
+// The same address as text, for showing it: "http://" + host + the path;
+// empty when no host is set.
 QString homePageText(const QString &host);
 
 // The web search for a chemical name on the web search server host:

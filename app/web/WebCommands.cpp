@@ -79,6 +79,11 @@ void searchTheWeb(Form1 &form)
 void openHomePageFrom(QWidget *owner, Platform &platform)
 {
     const QString server = makerServer();
+    if (server.isEmpty()) {
+        platform.showMessage(owner, {QStringLiteral("This build of Vialdex has no home page set."), kVialdexCaption,
+                                     MessageButtons::Ok, MessageIcon::Information});
+        return;
+    }
     const QUrl address = homePageAddress(server);
     if (!address.isValid()) {
         platform.showMessage(owner, badServerMessage(QStringLiteral("The Vialdex home page was not opened."),

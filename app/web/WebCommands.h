@@ -23,7 +23,8 @@ void openLink2(Form1 &form);
 // Shift+3).
 void searchTheWeb(Form1 &form);
 
-// The maker's home page (mnuHomePage).
+// The maker's home page (mnuHomePage); a build without a maker's server
+// says that it has no home page.
 void openHomePage(Form1 &form);
 // The same, for the other windows that lead there (the Features window).
 void openHomePageFrom(QWidget *owner, Platform &platform);

@@ -53,6 +53,13 @@ QPixmap programIcon(int size)
     return icon;
 }
 
+// The maker's home page, or nothing when this build has none.
+QString homePageLine()
+{
+    const QString address = homePageText(makerServer());
+    return address.isEmpty() ? QString() : QStringLiteral("Home page: ") + address;
+}
+
 QFrame *makeLine(QWidget *parent, const char *name, int top)
 {
     auto *line = new QFrame(parent);
@@ -95,7 +102,7 @@ void frmAbout::buildControls()
         {"Label5", QStringLiteral("Build date: June 29, 2014"), {9, false, true, kDarkRed}, 1050, 1020, 4020, 255},
         {"lblDescription", QStringLiteral("A chemical database application"), {14.25, false, true}, 240, 1440, 4830, 375},
         // Who makes the program and how to reach them.
-        {"Label1", QStringLiteral("Home page: ") + homePageText(makerServer()), {9}, 240, 2040, 4830, 255},
+        {"Label1", homePageLine(), {9}, 240, 2040, 4830, 255},
         {"Label2", QStringLiteral("Contact: questions and bug reports through the home page"), {9}, 240, 2310, 4830, 255},
         {"Label3", QStringLiteral("Developed by the Vialdex project"), {9, true}, 240, 2580, 4830, 255},
         {"Label4", QStringLiteral("Written in C++ with Qt 6 and SQLite"), {9}, 240, 2850, 4830, 255},

@@ -1,6 +1,7 @@
 #include "TestHttpServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace vialdex::test {
 
@@ -11,6 +12,7 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200: return "OK";
     case 206: return "Partial Content";
+    case 302: return "Found";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -34,6 +36,14 @@ HttpRequest parseRequest(const QByteArray &head)
 }
 
 } // namespace
+
+HttpResponse redirectTo(const QByteArray &address)
+{
+    HttpResponse response;
+    response.status = 302;
+    response.location = address;
+    return response;
+}
 
 TestHttpServer::TestHttpServer()
 {
@@ -89,12 +99,44 @@ void TestHttpServer::answer(QTcpSocket *socket, const HttpResponse &response)
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     if (response.announceLength)
         head += "Content-Length: " + response.contentLength.value_or(QByteArray::number(response.body.size())) + "\r\n";
+    if (!response.location.isEmpty())
+        head += "Location: " + response.location + "\r\n";
     head += "Connection: close\r\n\r\n";
-    const QByteArray body = response.delivery == HttpResponse::Delivery::DropHalfway
-                                ? response.body.left(response.body.size() / 2)
-                                : response.body;
-    socket->write(head + body);
-    socket->disconnectFromHost();
+    const QByteArray half = response.body.left(response.body.size() / 2);
+    switch (response.delivery) {
+    case HttpResponse::Delivery::Whole:
+        socket->write(head + response.body);
+        socket->disconnectFromHost();
+        break;
+    case HttpResponse::Delivery::DropHalfway:
+        socket->write(head + half);
+        socket->disconnectFromHost();
+        break;
+    case HttpResponse::Delivery::StallHalfway:
+        socket->write(head + half);
+        break;
+    case HttpResponse::Delivery::Drip:
+        socket->write(head);
+        drip(socket, response);
+        break;
+    case HttpResponse::Delivery::NeverAnswer:
+        break;
+    }
+}
+
+// The timer goes with the socket, when the client closes the connection.
+void TestHttpServer::drip(QTcpSocket *socket, const HttpResponse &response)
+{
+    auto *timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, body = response.body, sent = qsizetype(0)]() mutable {
+        if (sent < body.size()) {
+            socket->write(body.mid(sent++, 1));
+            return;
+        }
+        timer->stop();
+        socket->disconnectFromHost();
+    });
+    timer->start(response.dripInterval);
 }
 
 } // namespace vialdex::test

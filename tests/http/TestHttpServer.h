@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct HttpResponse {
         Whole,       // the headers and the whole body, then the connection is closed
         DropHalfway, // the headers and the first half of the body, then the connection is closed
         NeverAnswer, // the request is read and nothing is ever sent
+        Drip,        // the headers, then one byte of the body every dripInterval, then the connection is closed
+        StallHalfway, // the headers and the first half of the body, then nothing more, the connection left open
     };
 
     int status = 200;
@@ -28,7 +31,14 @@ struct HttpResponse {
     std::optional<QByteArray> contentLength;
     bool announceLength = true;
     Delivery delivery = Delivery::Whole;
+    std::chrono::milliseconds dripInterval{200};
+    // A "Location" header, sent when not empty: with the status 302, a
+    // redirect.
+    QByteArray location;
 };
+
+// A redirect to the address.
+HttpResponse redirectTo(const QByteArray &address);
 
 // A request as the server read it; header names in lower case.
 struct HttpRequest {
@@ -58,6 +68,7 @@ private:
     void acceptConnection();
     void readRequest(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const HttpResponse &response);
+    static void drip(QTcpSocket *socket, const HttpResponse &response);
 
     QTcpServer m_server;
     QMap<QByteArray, HttpResponse> m_responses;

@@ -2,6 +2,11 @@
 // message box is not shown but written, one JSON object a line, to
 // "messages.jsonl" in the program folder, and answered with OK. So the tests
 // read what a real Update process told the user.
+//
+// It also plays the part of someone who puts another file in the
+// installer's place at the last moment: when the program folder holds a
+// file "swap-in", it is renamed over the installer just before a program is
+// started.
 #include "UpdatePlatform.h"
 
 #include "QtPlatform.h"
@@ -11,6 +16,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <filesystem>
 
 namespace vialdex {
 
@@ -36,7 +43,28 @@ public:
         return MessageResult::Ok;
     }
 
+    bool startProgram(const QString &path) override
+    {
+        swapInstallerIfAsked();
+        return QtPlatform::startProgram(path);
+    }
+
+    bool startProgramFromDescriptor(int descriptor, const QString &name) override
+    {
+        swapInstallerIfAsked();
+        return QtPlatform::startProgramFromDescriptor(descriptor, name);
+    }
+
 private:
+    static void swapInstallerIfAsked()
+    {
+        const QDir folder(QCoreApplication::applicationDirPath());
+        const QString swapIn = folder.filePath(QStringLiteral("swap-in"));
+        if (QFile::exists(swapIn))
+            std::filesystem::rename(QFile::encodeName(swapIn).toStdString(),
+                                    QFile::encodeName(folder.filePath(QStringLiteral("VialdexNew"))).toStdString());
+    }
+
     QString m_title;
 };
 

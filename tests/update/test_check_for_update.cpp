@@ -15,6 +15,7 @@
 #include "update/Dialog.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -25,6 +26,11 @@ using namespace vialdex::test;
 using vialdex::test::HttpResponse;
 
 Q_DECLARE_METATYPE(vialdex::MessageBoxRequest)
+Q_DECLARE_METATYPE(vialdex::test::HttpResponse)
+
+// How the download window goes.
+enum class Closing { ByItself, AfterDownload, DuringTransfer };
+Q_DECLARE_METATYPE(Closing)
 
 namespace {
 
@@ -61,6 +67,11 @@ MessageBoxRequest notSigned()
             kUpdateCaption, MessageButtons::Ok, MessageIcon::Critical};
 }
 
+MessageBoxRequest failed(const QString &text)
+{
+    return {text, kUpdateCaption, MessageButtons::Ok, MessageIcon::Critical};
+}
+
 void verifyMessages(const std::vector<MessageBoxRequest> &shown, const Messages &expected)
 {
     QCOMPARE(qsizetype(shown.size()), expected.size());
@@ -89,10 +100,10 @@ ChameleonButton *okButton(const Dialog &dialog)
     return dialog.findChild<ChameleonButton *>(QStringLiteral("OKButton"));
 }
 
-// The download window's close box comes back when its transfer ends.
-bool transferOver(const Dialog &dialog)
+// OK is offered once the installer is in place.
+bool downloaded(const Dialog &dialog)
 {
-    return dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint);
+    return okButton(dialog)->isEnabled();
 }
 
 QStringList installerFiles(const ProgramFolder &folder)
@@ -116,6 +127,7 @@ private slots:
         closeWindow();
         m_server.reset();
         qunsetenv("VIALDEX_MAKER_SERVER");
+        qunsetenv("VIALDEX_UPDATE_STALL_TIMEOUT_MS");
     }
 
     // Without an accepted download the main window stays as it was and no
@@ -184,7 +196,7 @@ private slots:
         QSignalSpy closed(&form, &Form1::closed);
         QSignalSpy reactivated(&form, &Form1::reactivated);
         QPointer<Dialog> dialog = downloadWindow(form);
-        QTRY_VERIFY(transferOver(*dialog));
+        QTRY_VERIFY(downloaded(*dialog));
         QVERIFY(form.isHidden());
 
         click(okButton(*dialog));
@@ -198,39 +210,76 @@ private slots:
         verifyMessages(m_platform.messages, {offered("2.2.6")});
     }
 
-    // Closing the download window without OK, after a refused or a finished
-    // download, brings the main window back: shown, activated once (the
-    // caption of the last record gives way), and without the installer.
-    void closingDownloadWindowShowsMainWindowAgain_data()
+    // Every way out of the download window but OK brings the main window
+    // back on the record it showed: shown, activated once (the caption of
+    // the last record gives way), and without the installer or any part of
+    // it. A refused or failed download closes the window by itself after
+    // its message; the user closes it after a download, or while a server
+    // drips the installer. A transfer that stalls fails after the time that
+    // VIALDEX_UPDATE_STALL_TIMEOUT_MS gives.
+    void waysBackToMainWindow_data()
     {
-        QTest::addColumn<bool>("tampered");
+        QTest::addColumn<HttpResponse>("installer");
+        QTest::addColumn<Closing>("closing");
         QTest::addColumn<Messages>("messages");
 
-        QTest::newRow("tampered installer refused") << true << Messages{offered("2.2.6"), notSigned()};
-        QTest::newRow("downloaded, closed without OK") << false << Messages{offered("2.2.6")};
-    }
-    void closingDownloadWindowShowsMainWindowAgain()
-    {
-        QFETCH(bool, tampered);
-        QFETCH(Messages, messages);
+        HttpResponse whole;
+        whole.body = installerBytes();
+        HttpResponse tampered = whole;
+        tampered.body[1234] = char(tampered.body[1234] ^ 0x20);
+        HttpResponse serverError;
+        serverError.status = 500;
+        HttpResponse stalled = whole;
+        stalled.delivery = HttpResponse::Delivery::StallHalfway;
+        HttpResponse dripping = whole;
+        dripping.delivery = HttpResponse::Delivery::Drip;
+        dripping.dripInterval = std::chrono::milliseconds(20);
 
-        acceptNewerVersion(installerBytes(), tampered ? 1234 : -1);
+        QTest::newRow("tampered installer refused") << tampered << Closing::ByItself
+                                                    << Messages{offered("2.2.6"), notSigned()};
+        QTest::newRow("status 500")
+            << serverError << Closing::ByItself
+            << Messages{offered("2.2.6"),
+                        failed(QStringLiteral("The update could not be downloaded: the server answered with status "
+                                              "500."))};
+        QTest::newRow("transfer stalls")
+            << stalled << Closing::ByItself
+            << Messages{offered("2.2.6"),
+                        failed(QStringLiteral("The update could not be downloaded: 1024 bytes arrived where the "
+                                              "server announced 3000."))};
+        QTest::newRow("downloaded, closed without OK") << whole << Closing::AfterDownload << Messages{offered("2.2.6")};
+        QTest::newRow("closed while the server drips") << dripping << Closing::DuringTransfer
+                                                       << Messages{offered("2.2.6")};
+    }
+    void waysBackToMainWindow()
+    {
+        QFETCH(HttpResponse, installer);
+        QFETCH(Closing, closing);
+        QFETCH(Messages, messages);
+        qputenv("VIALDEX_UPDATE_STALL_TIMEOUT_MS", "300");
+
+        acceptNewerVersion(installerBytes(), installer);
         if (QTest::currentTestFailed())
             return;
         Form1 &form = *m_form;
         QSignalSpy closed(&form, &Form1::closed);
         QSignalSpy reactivated(&form, &Form1::reactivated);
         QPointer<Dialog> dialog = downloadWindow(form);
-        QTRY_VERIFY(transferOver(*dialog));
-        QCOMPARE(okButton(*dialog)->isEnabled(), !tampered);
-        QVERIFY(form.isHidden());
-        form.setWindowTitle(kLastRecordCaption);
-        form.ui.iupacoptbtn->setChecked(true);
+        if (closing != Closing::ByItself) {
+            if (closing == Closing::AfterDownload)
+                QTRY_VERIFY(downloaded(*dialog));
+            else
+                QTRY_COMPARE(m_server->requests.back().path, kInstallerPath);
+            QVERIFY(form.isHidden());
+            form.setWindowTitle(kLastRecordCaption);
+            form.ui.iupacoptbtn->setChecked(true);
+            dialog->close();
+        }
 
-        dialog->close();
-
-        QVERIFY(form.isVisible());
+        QTRY_VERIFY(form.isVisible());
         QCOMPARE(reactivated.count(), 1);
+        QCOMPARE(boxText(form.ui.nametxt), QStringLiteral("ETHANOL"));
+        QCOMPARE(form.ui.record2label->text(), QStringLiteral("2"));
         QCOMPARE(form.windowTitle(), kNotDefinedCaption);
         QVERIFY(form.ui.nameoptbtn->isChecked());
         QCOMPARE(closed.count(), 0);
@@ -240,6 +289,57 @@ private slots:
         verifyMessages(m_platform.messages, messages);
     }
 
+    // A build without a maker's server says so and leaves the window as it
+    // was.
+    void noUpdateServerSet()
+    {
+        qputenv("VIALDEX_MAKER_SERVER", "");
+        m_folder->writeFile(QStringLiteral("VialdexVersion.txt"), "2.2.5");
+        Form1 &form = openOn(threeRecords());
+        form.show();
+
+        trigger(form.ui.mnuCheckUpdate);
+
+        verifyMessages(m_platform.messages,
+                       {{QStringLiteral("This build of Vialdex has no update server set, so it cannot check for "
+                                        "updates."),
+                         kUpdateCaption, MessageButtons::Ok, MessageIcon::Information}});
+        QVERIFY(m_server->requests.empty());
+        QVERIFY(form.isVisible());
+        QVERIFY(!downloadWindow(form));
+    }
+
+    // Cancel in the wait window ends the check at once: nothing more is
+    // said and the hidden texts keep what they held. Meanwhile the main
+    // window takes no keys: Esc, which ends the program in the Normal mode,
+    // does nothing.
+    void cancelledCheck()
+    {
+        HttpResponse hanging;
+        hanging.delivery = HttpResponse::Delivery::NeverAnswer;
+        m_server->serve(kVersionPath, hanging);
+        m_folder->writeFile(QStringLiteral("VialdexVersion.txt"), "2.2.5");
+        Form1 &form = openOn(threeRecords());
+        form.show();
+        form.ui.Downloadtxt->setText(QStringLiteral("earlier"));
+        m_platform.cancelProgressAt(300);
+        QSignalSpy closed(&form, &Form1::closed);
+        QTimer::singleShot(100, &form, [&form] {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == &form ? focus : &form, Qt::Key_Escape);
+        });
+
+        trigger(form.ui.mnuCheckUpdate);
+
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(m_platform.messages.empty());
+        QCOMPARE(m_platform.progress.size(), std::size_t(1));
+        QCOMPARE(m_platform.progress[0].cancel, Cancel::Offered);
+        QCOMPARE(form.ui.Downloadtxt->text(), QStringLiteral("earlier"));
+        QVERIFY(form.isVisible());
+        QVERIFY(!downloadWindow(form));
+    }
+
 private:
     static std::vector<ChemicalRecord> threeRecords()
     {
@@ -247,21 +347,23 @@ private:
                 record(QStringLiteral("WATER"), {})};
     }
 
-    // The main window on screen, 2.2.5 installed, 2.2.6 offered with its
-    // installer signed by the tests' key (one byte of it changed afterwards
-    // when tamperAt is 0 or more), and the offer accepted: the download
-    // window is up, not modal and owned by the hidden main window.
-    void acceptNewerVersion(const QByteArray &installer, qsizetype tamperAt = -1)
+    // The main window on screen on its second record, 2.2.5 installed, 2.2.6
+    // offered with its installer signed by the tests' key and served as
+    // answered (the installer itself by default), and the offer accepted:
+    // the download window is up, not modal and owned by the hidden main
+    // window.
+    void acceptNewerVersion(const QByteArray &installer, std::optional<HttpResponse> answered = std::nullopt)
     {
         m_folder->writeFile(QStringLiteral("VialdexVersion.txt"), "2.2.5");
         m_server->serve(kVersionPath, "2.2.6");
-        QByteArray served = installer;
-        if (tamperAt >= 0)
-            served[tamperAt] = char(served[tamperAt] ^ 0x20);
-        m_server->serve(kInstallerPath, served);
+        if (answered)
+            m_server->serve(kInstallerPath, *answered);
+        else
+            m_server->serve(kInstallerPath, installer);
         m_server->serve(kSignaturePath, testSignature(installer));
         Form1 &form = openOn(threeRecords());
         form.show();
+        trigger(form.ui.mnuNext);
         m_platform.answerMessage(MessageResult::Ok);
 
         trigger(form.ui.mnuCheckUpdate);

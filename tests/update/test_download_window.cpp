@@ -11,6 +11,7 @@
 #include "ScriptedPlatform.h"
 #include "Twips.h"
 #include "support/Messages.h"
+#include "support/WindowTest.h"
 
 #include <QDir>
 #include <QLabel>
@@ -27,6 +28,7 @@ Q_DECLARE_METATYPE(vialdex::test::HttpResponse)
 
 namespace {
 
+// A transfer that receives nothing for this long fails, in these tests.
 constexpr std::chrono::milliseconds kTestTimeout{500};
 const QByteArray kInstallerPath = "/apps/Vialdex.exe";
 const QByteArray kSignaturePath = "/apps/Vialdex.exe.sig";
@@ -88,6 +90,7 @@ public:
         QObject::connect(dialog.get(), &Dialog::progressShown, dialog.get(), [this] {
             shown.push_back({bar()->value(), label()->text(), ok()->isEnabled(), closeBox()});
         });
+        QObject::connect(dialog.get(), &Dialog::closedWithoutUpdate, dialog.get(), [this] { ++closedWithoutUpdate; });
         dialog->show();
         if (!QTest::qWaitFor([this] { return bar()->isHidden(); }, 10000))
             qFatal("the transfer did not end");
@@ -105,6 +108,7 @@ public:
     QTemporaryDir folder;
     std::unique_ptr<Dialog> dialog;
     std::vector<Shown> shown;
+    int closedWithoutUpdate = 0;
 
 private:
     ScriptedPlatform &m_platform;
@@ -145,7 +149,8 @@ private slots:
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
         QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        // The close box gives up on the update at any time.
+        QVERIFY(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
 
         const auto *label = dialog.findChild<QLabel *>(QStringLiteral("Label1"));
         QCOMPARE(label->text(), QString());
@@ -250,7 +255,7 @@ private slots:
             QCOMPARE(shown.barValue, percentages.at(i));
             QCOMPARE(shown.label, labelText(percentages.at(i)));
             QVERIFY(!shown.okEnabled);
-            QVERIFY(!shown.closeBox);
+            QVERIFY(shown.closeBox);
         }
         QCOMPARE(readFile(fixture.path(QStringLiteral("VialdexNew"))), installer);
         QCOMPARE(readFile(fixture.path(QStringLiteral("VialdexNew.sig"))), test::testSignature(installer));
@@ -283,31 +288,51 @@ private slots:
         QCOMPARE(readFile(fixture.path(QStringLiteral("VialdexNew"))), installer);
     }
 
-    // Until the transfer ends, neither Esc nor the close box closes the
-    // window, and OK cannot be pressed.
-    void heldOpenDuringTransfer()
+    // Esc or the close box while a server drips the installer: the
+    // transfer stops, the partial file goes, and the main window is told to
+    // come back; nothing is said.
+    void closedDuringTransfer_data()
     {
+        QTest::addColumn<bool>("escape"); // or the close box
+        QTest::newRow("Esc") << true;
+        QTest::newRow("close box") << false;
+    }
+    void closedDuringTransfer()
+    {
+        QFETCH(bool, escape);
         ScriptedPlatform platform;
         Fixture fixture(platform);
         const QByteArray installer = installerBytes(3000);
-        HttpResponse hanging;
-        hanging.body = installer;
-        hanging.delivery = HttpResponse::Delivery::NeverAnswer;
-        fixture.server.serve(kInstallerPath, hanging);
+        HttpResponse dripping;
+        dripping.body = installer;
+        dripping.delivery = HttpResponse::Delivery::Drip;
+        dripping.dripInterval = std::chrono::milliseconds(20); // a minute for the whole installer
+        fixture.server.serve(kInstallerPath, dripping);
         fixture.server.serve(kSignaturePath, test::testSignature(installer));
         fixture.dialog = std::make_unique<Dialog>(platform, fixture.folder.path(),
-                                                  UpdateSource{fixture.server.host(), test::testPublicKey(), std::chrono::seconds(30)});
+                                                  UpdateSource{fixture.server.host(), test::testPublicKey(), kTestTimeout});
         QSignalSpy closed(fixture.dialog.get(), &Dialog::closedWithoutUpdate);
         fixture.dialog->show();
+        // The transfer has begun, and goes on past the stall timeout as bytes
+        // keep coming.
         QTRY_COMPARE(fixture.server.requests.size(), std::size_t(2));
-
-        QTest::keyClick(fixture.dialog.get(), Qt::Key_Escape);
-        fixture.dialog->close();
-        QVERIFY(fixture.dialog->isVisible());
-        QVERIFY(!fixture.closeBox());
-        QVERIFY(!fixture.ok()->isEnabled());
+        QTest::qWait(int(kTestTimeout.count()) + 200);
         QVERIFY(fixture.bar()->isVisible());
-        QCOMPARE(closed.count(), 0);
+        QVERIFY(platform.messages.empty());
+
+        if (escape)
+            QTest::keyClick(fixture.dialog.get(), Qt::Key_Escape);
+        else
+            QVERIFY(closeFromFrame(*fixture.dialog));
+
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!fixture.dialog->isVisible());
+        QCOMPARE(fixture.files(), QStringList());
+        QVERIFY(platform.messages.empty());
+        QVERIFY(platform.startedPrograms.isEmpty());
+        QTest::qWait(200); // nothing of the stopped transfer comes back
+        QCOMPARE(fixture.files(), QStringList());
+        QVERIFY(platform.messages.empty());
     }
 
     // OK cannot be pressed in the moment between the window coming up and
@@ -366,6 +391,12 @@ private slots:
         HttpResponse empty;
         QTest::newRow("Content-Length 0") << empty << signature << true << noSize;
 
+        HttpResponse stalled = installer;
+        stalled.delivery = HttpResponse::Delivery::StallHalfway;
+        QTest::newRow("transfer stalls half-way")
+            << stalled << signature << true
+            << "The update could not be downloaded: 1024 bytes arrived where the server announced 3000.";
+
         HttpResponse hanging = installer;
         hanging.delivery = HttpResponse::Delivery::NeverAnswer;
         QTest::newRow("server does not answer")
@@ -417,11 +448,11 @@ private slots:
         for (const Shown &shown : fixture.shown)
             QVERIFY(shown.barValue <= 100);
 
-        // The window can now be closed, and the main window comes back.
-        QVERIFY(fixture.closeBox());
-        QSignalSpy closed(&dialog, &Dialog::closedWithoutUpdate);
-        QTest::keyClick(&dialog, Qt::Key_Escape);
-        QCOMPARE(closed.count(), 1);
+        // The message stands over the window, which then closes by itself:
+        // the main window comes back.
+        QVERIFY(platform.messageParents.front().shown);
+        QCOMPARE(platform.messageParents.front().window, &dialog);
+        QCOMPARE(fixture.closedWithoutUpdate, 1);
         QVERIFY(!dialog.isVisible());
         QVERIFY(platform.startedPrograms.isEmpty());
     }
@@ -438,13 +469,12 @@ private slots:
         fixture.serveSigned(installer);
         Dialog &dialog = fixture.run();
         QSignalSpy handedOver(&dialog, &Dialog::handedOver);
-        QSignalSpy closed(&dialog, &Dialog::closedWithoutUpdate);
 
         QTest::mouseClick(fixture.ok(), Qt::LeftButton);
 
         QCOMPARE(platform.startedPrograms, QStringList{fixture.path(QStringLiteral("Update"))});
         QCOMPARE(handedOver.count(), 1);
-        QCOMPARE(closed.count(), 0);
+        QCOMPARE(fixture.closedWithoutUpdate, 0);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(readFile(fixture.path(QStringLiteral("VialdexNew"))), installer);
         QVERIFY(platform.messages.empty());
@@ -476,11 +506,10 @@ private slots:
         Fixture fixture(platform);
         fixture.serveSigned(installerBytes(3000));
         Dialog &dialog = fixture.run();
-        QSignalSpy closed(&dialog, &Dialog::closedWithoutUpdate);
 
         dialog.close();
 
-        QCOMPARE(closed.count(), 1);
+        QCOMPARE(fixture.closedWithoutUpdate, 1);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(fixture.files(), QStringList());
         QVERIFY(platform.startedPrograms.isEmpty());

@@ -105,21 +105,18 @@ private slots:
         QTemporaryDir dir;
         const QString file = writeFile(dir, QStringLiteral("VialdexNew"), fileContent);
         const QByteArray signature = signData(signingKey, signedContent).value().chopped(signatureCut);
-        writeFile(dir, QStringLiteral("VialdexNew.sig"), signature);
         const std::optional<PublicKey> key = keyBuiltIn ? std::optional(test::testPublicKey()) : std::nullopt;
 
         QCOMPARE(vialdex::verifyFile(file, signature, key), expected);
-        QCOMPARE(verifyFileWithSignatureFile(file, key), expected);
     }
 
-    void missingFiles()
+    void missingFile()
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("VialdexNew"));
         const PublicKey key = test::testPublicKey();
-        QCOMPARE(verifyFileWithSignatureFile(file, key), SignatureCheck::FileMissing);
-        writeFile(dir, QStringLiteral("VialdexNew"), "installer");
-        QCOMPARE(verifyFileWithSignatureFile(file, key), SignatureCheck::SignatureMissing);
+        QCOMPARE(vialdex::verifyFile(file, signData(test::testPrivateKey(), "installer").value(), key),
+                 SignatureCheck::FileMissing);
         QCOMPARE(signatureFilePath(file), dir.filePath(QStringLiteral("VialdexNew.sig")));
     }
 
@@ -134,7 +131,8 @@ private slots:
         QVERIFY(tool.waitForFinished());
         QCOMPARE(tool.exitCode(), 0);
         QCOMPARE(fileBytes(dir.filePath(QStringLiteral("Vialdex.exe.sig"))).size(), kSignatureSize);
-        QCOMPARE(verifyFileWithSignatureFile(file, test::testPublicKey()), SignatureCheck::Valid);
+        QCOMPARE(vialdex::verifyFile(file, fileBytes(signatureFilePath(file)), test::testPublicKey()),
+                 SignatureCheck::Valid);
 
         tool.start(QStringLiteral(VIALDEX_SIGN_TOOL), {QStringLiteral("public-key"), QStringLiteral(VIALDEX_TEST_KEY_FILE)});
         QVERIFY(tool.waitForFinished());

@@ -1,6 +1,12 @@
 // The Update program: the process lookup of TerminateApp, and the real
-// program (its test build, which carries the tests' key) ending the main
-// program and starting the installer only when it verifies.
+// program (its test build, which carries the tests' key) ending its own
+// folder's main program and starting the installer only when it verifies,
+// exactly the bytes it verified.
+//
+// The programs that stand in for running ones are started inside folders of
+// these tests, so nothing else on the machine is ever ended; a program of
+// the same name in another folder is started beside them to show that it is
+// left alone.
 #include "support/Files.h"
 #include "TestKey.h"
 
@@ -26,10 +32,20 @@ namespace {
 
 const QString kMainProgram = QStringLiteral("VialdexVersion");
 
+// Where a stand-in runs: "here/" + name in the folder under test,
+// "elsewhere/" + name in another folder, "here/sub/" + name in a folder
+// inside the one under test.
+const QString kHere = QStringLiteral("here/");
+const QString kElsewhere = QStringLiteral("elsewhere/");
+const QString kSubFolder = QStringLiteral("here/sub/");
+
 // Programs that stand in for running ones: copies of sleep under the names
-// asked for, so that their executable bears that name.
+// asked for, so that their executable bears that name in that folder. The
+// ones started are ended when the test is over.
 class RunningPrograms {
 public:
+    explicit RunningPrograms(QString here) : m_here(std::move(here)) {}
+
     ~RunningPrograms()
     {
         for (const auto &process : m_processes) {
@@ -38,9 +54,11 @@ public:
         }
     }
 
-    QProcess *start(const QString &name)
+    // place is a name with one of the prefixes above.
+    QProcess *start(const QString &place)
     {
-        const QString path = m_dir.filePath(name);
+        const QString path = pathOf(place);
+        QDir().mkpath(QFileInfo(path).path());
         if (!QFile::exists(path)) {
             const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
             if (!QFile::copy(sleep, path))
@@ -55,8 +73,24 @@ public:
         return m_processes.back().get();
     }
 
+    std::vector<QProcess *> start(const QStringList &places)
+    {
+        std::vector<QProcess *> started;
+        for (const QString &place : places)
+            started.push_back(start(place));
+        return started;
+    }
+
 private:
-    QTemporaryDir m_dir;
+    QString pathOf(const QString &place) const
+    {
+        if (place.startsWith(kElsewhere))
+            return m_elsewhere.filePath(place.mid(kElsewhere.size()));
+        return QDir(m_here).filePath(place.mid(kHere.size()));
+    }
+
+    QString m_here;
+    QTemporaryDir m_elsewhere;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
@@ -70,15 +104,22 @@ bool running(const QProcess *process)
     return process->state() == QProcess::Running;
 }
 
+// The lowest process id among the chosen ones: the first in the list.
+ProcessId firstOf(const std::vector<QProcess *> &started, const QList<int> &chosen)
+{
+    ProcessId first = 0;
+    for (const int index : chosen) {
+        const ProcessId id = idOf(started[std::size_t(index)]);
+        first = first == 0 ? id : std::min(first, id);
+    }
+    return first;
+}
+
 } // namespace
 
 class TestUpdateProgram : public QObject {
     Q_OBJECT
 private:
-    // A name that no other program on this machine bears, for the lookup
-    // tests, which run beside other programs.
-    const QString m_name = QStringLiteral("VxTarget%1").arg(QCoreApplication::applicationPid());
-
     // Runs the Update test build in a program folder of its own, with the
     // installer (and its signature, where given) in place.
     struct UpdateRun {
@@ -94,10 +135,16 @@ private:
                     all << QJsonDocument::fromJson(line).object();
             return all;
         }
-        // An installer that leaves a mark when it runs.
-        QByteArray installerScript() const
+        // An installer that leaves a mark, the word given, when it runs.
+        QByteArray installerScript(const QByteArray &mark = "started") const
         {
-            return "#!/bin/sh\necho started > '" + QFile::encodeName(marker()) + "'\n";
+            return "#!/bin/sh\necho " + mark + " > '" + QFile::encodeName(marker()) + "'\n";
+        }
+        void placeSignedInstaller() const
+        {
+            const QByteArray script = installerScript();
+            writeFileBytes(installer(), script);
+            writeFileBytes(installer() + QStringLiteral(".sig"), test::testSignature(script));
         }
     };
 
@@ -112,109 +159,135 @@ private:
         run.exitCode = process.exitCode();
     }
 
-    // Update ends the first main program of the whole machine. These tests
-    // start their own first, and run only while no other one is running
-    // before it.
-    static void requireFirstMainProgram(const std::vector<const QProcess *> &ours)
-    {
-        ProcessId first = 0;
-        for (const QProcess *process : ours)
-            if (process->program().section(QLatin1Char('/'), -1).compare(kMainProgram, Qt::CaseInsensitive) == 0)
-                first = first == 0 ? idOf(process) : std::min(first, idOf(process));
-        if (FindProcessIdByExeName(kMainProgram) != first)
-            QSKIP("another VialdexVersion is running on this machine");
-    }
-
 private slots:
     void findProcessIdByExeName_data()
     {
-        QTest::addColumn<QStringList>("runningNames");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QList<int>>("matching"); // indexes into runningNames
-        const QString n = m_name;
-        QTest::newRow("the same name") << QStringList{n} << n << QList<int>{0};
-        QTest::newRow("other letter case") << QStringList{n.toUpper()} << n << QList<int>{0};
-        QTest::newRow("a name ending with it") << QStringList{QStringLiteral("Other") + n} << n << QList<int>{};
-        QTest::newRow("a name going on after it") << QStringList{n + QStringLiteral("2")} << n << QList<int>{};
-        QTest::newRow("first of two") << QStringList{n, n} << n << QList<int>{0, 1};
+        QTest::addColumn<QStringList>("runningPlaces");
+        QTest::addColumn<QList<int>>("matching"); // indexes into runningPlaces
+        const QString here = kHere + kMainProgram;
+        const QString elsewhere = kElsewhere + kMainProgram;
+        QTest::newRow("the same name") << QStringList{here} << QList<int>{0};
+        QTest::newRow("other letter case") << QStringList{kHere + kMainProgram.toUpper()} << QList<int>{0};
+        QTest::newRow("a name ending with it") << QStringList{kHere + QStringLiteral("Other") + kMainProgram}
+                                               << QList<int>{};
+        QTest::newRow("a name going on after it") << QStringList{here + QStringLiteral("2")} << QList<int>{};
+        QTest::newRow("first of two") << QStringList{here, here} << QList<int>{0, 1};
         QTest::newRow("among others")
-            << QStringList{QStringLiteral("Other") + n, n + QStringLiteral("2"), n} << n << QList<int>{2};
-        QTest::newRow("none running") << QStringList{} << n << QList<int>{};
+            << QStringList{kHere + QStringLiteral("Other") + kMainProgram, here + QStringLiteral("2"), here}
+            << QList<int>{2};
+        QTest::newRow("none running") << QStringList{} << QList<int>{};
+        QTest::newRow("only in another folder") << QStringList{elsewhere} << QList<int>{};
+        QTest::newRow("another folder's started first") << QStringList{elsewhere, here} << QList<int>{1};
+        QTest::newRow("in a folder inside it") << QStringList{kSubFolder + kMainProgram} << QList<int>{};
     }
     void findProcessIdByExeName()
     {
-        QFETCH(QStringList, runningNames);
-        QFETCH(QString, name);
+        QFETCH(QStringList, runningPlaces);
         QFETCH(QList<int>, matching);
-        RunningPrograms programs;
-        std::vector<QProcess *> started;
-        for (const QString &runningName : runningNames)
-            started.push_back(programs.start(runningName));
-        ProcessId expected = 0;
-        for (const int index : matching)
-            expected = expected == 0 ? idOf(started[std::size_t(index)]) : std::min(expected, idOf(started[std::size_t(index)]));
+        QTemporaryDir folder;
+        RunningPrograms programs(folder.path());
+        const std::vector<QProcess *> started = programs.start(runningPlaces);
 
-        QCOMPARE(FindProcessIdByExeName(name), expected);
+        QCOMPARE(FindProcessIdByExeName(folder.path(), kMainProgram), firstOf(started, matching));
     }
 
-    // Only the first one is ended, and each call ends one more.
+    // The folder is compared as the system resolves it: a link to the
+    // program folder names the same programs.
+    void folderThroughLink()
+    {
+        QTemporaryDir folder;
+        QTemporaryDir links;
+        const QString link = links.filePath(QStringLiteral("program"));
+        QVERIFY(QFile::link(folder.path(), link));
+        RunningPrograms programs(folder.path());
+        const QProcess *main = programs.start(kHere + kMainProgram);
+
+        QCOMPARE(FindProcessIdByExeName(link, kMainProgram), idOf(main));
+        QCOMPARE(FindProcessIdByExeName(links.filePath(QStringLiteral("missing")), kMainProgram), ProcessId(0));
+    }
+
+    // Only the first one is ended, each call ends one more, and nothing of
+    // another folder or name is ever ended.
     void terminateProcessByExeName()
     {
-        RunningPrograms programs;
-        QProcess *a = programs.start(m_name);
-        QProcess *b = programs.start(m_name);
-        QProcess *other = programs.start(QStringLiteral("Other") + m_name);
+        QTemporaryDir folder;
+        RunningPrograms programs(folder.path());
+        QProcess *a = programs.start(kHere + kMainProgram);
+        QProcess *b = programs.start(kHere + kMainProgram);
+        QProcess *otherName = programs.start(kHere + QStringLiteral("Other") + kMainProgram);
+        QProcess *otherFolder = programs.start(kElsewhere + kMainProgram);
         QProcess *first = idOf(a) < idOf(b) ? a : b;
         QProcess *second = first == a ? b : a;
 
-        QVERIFY(TerminateProcessByExeName(m_name));
+        QVERIFY(TerminateProcessByExeName(folder.path(), kMainProgram));
         QVERIFY(first->waitForFinished(10000));
         QVERIFY(running(second));
 
-        QVERIFY(TerminateProcessByExeName(m_name));
+        QVERIFY(TerminateProcessByExeName(folder.path(), kMainProgram));
         QVERIFY(second->waitForFinished(10000));
-        QVERIFY(!TerminateProcessByExeName(m_name));
-        QVERIFY(running(other));
+        QVERIFY(!TerminateProcessByExeName(folder.path(), kMainProgram));
+        QVERIFY(running(otherName));
+        QVERIFY(running(otherFolder));
     }
 
     void endsMainProgramAndStartsInstaller_data()
     {
-        QTest::addColumn<QStringList>("runningNames");
-        QTest::addColumn<QList<bool>>("ended");
+        QTest::addColumn<QStringList>("runningPlaces");
+        QTest::addColumn<QList<int>>("ended"); // indexes into runningPlaces
+        const QString here = kHere + kMainProgram;
+        const QString elsewhere = kElsewhere + kMainProgram;
         QTest::newRow("the main program beside look-alikes")
-            << QStringList{kMainProgram, QStringLiteral("OtherVialdexVersion"), QStringLiteral("VialdexVersion2")}
-            << QList<bool>{true, false, false};
-        QTest::newRow("two main programs: only the first")
-            << QStringList{kMainProgram, kMainProgram} << QList<bool>{true, false};
-        QTest::newRow("other letter case") << QStringList{QStringLiteral("VIALDEXVERSION")} << QList<bool>{true};
+            << QStringList{here, kHere + QStringLiteral("OtherVialdexVersion"), kHere + QStringLiteral("VialdexVersion2")}
+            << QList<int>{0};
+        QTest::newRow("two main programs: only the first") << QStringList{here, here} << QList<int>{0};
+        QTest::newRow("other letter case") << QStringList{kHere + QStringLiteral("VIALDEXVERSION")} << QList<int>{0};
+        QTest::newRow("another folder's main program, started first, is left alone")
+            << QStringList{elsewhere, here} << QList<int>{1};
+        QTest::newRow("only another folder's main program running") << QStringList{elsewhere} << QList<int>{};
+        QTest::newRow("none running") << QStringList{} << QList<int>{};
     }
     void endsMainProgramAndStartsInstaller()
     {
-        QFETCH(QStringList, runningNames);
-        QFETCH(QList<bool>, ended);
-        RunningPrograms programs;
-        std::vector<const QProcess *> started;
-        for (const QString &name : runningNames)
-            started.push_back(programs.start(name));
-        // Two of the same name: the one of the lower process id comes first.
-        if (runningNames.size() == 2 && runningNames.at(0) == runningNames.at(1) && idOf(started[1]) < idOf(started[0]))
-            std::swap(started[0], started[1]);
-        requireFirstMainProgram(started);
+        QFETCH(QStringList, runningPlaces);
+        QFETCH(QList<int>, ended);
         UpdateRun run;
-        const QByteArray installer = run.installerScript();
-        writeFileBytes(run.installer(), installer);
-        writeFileBytes(run.installer() + QStringLiteral(".sig"), test::testSignature(installer));
+        RunningPrograms programs(run.folder.path());
+        std::vector<QProcess *> started = programs.start(runningPlaces);
+        // Two of the same place: the one of the lower process id comes first.
+        if (runningPlaces.size() == 2 && runningPlaces.at(0) == runningPlaces.at(1)
+            && idOf(started[1]) < idOf(started[0]))
+            std::swap(started[0], started[1]);
+        run.placeSignedInstaller();
 
         runUpdate(run);
 
         QCOMPARE(run.exitCode, 0);
         for (std::size_t i = 0; i < started.size(); ++i) {
-            auto *process = const_cast<QProcess *>(started[i]);
-            if (ended.at(qsizetype(i)))
-                QVERIFY2(process->waitForFinished(10000), qPrintable(runningNames.at(qsizetype(i))));
+            const QString &place = runningPlaces.at(qsizetype(i));
+            if (ended.contains(int(i)))
+                QVERIFY2(started[i]->waitForFinished(10000), qPrintable(place));
             else
-                QVERIFY2(running(process), qPrintable(runningNames.at(qsizetype(i))));
+                QVERIFY2(running(started[i]), qPrintable(place));
         }
+        QTRY_COMPARE(fileBytes(run.marker()), QByteArray("started\n"));
+        QVERIFY(run.messages().isEmpty());
+    }
+
+    // A file put in the installer's place after Update read and checked it
+    // never runs: the bytes that were checked do.
+    void swappedInstallerNeverRuns()
+    {
+        UpdateRun run;
+        run.placeSignedInstaller();
+        const QByteArray swapped = run.installerScript("swapped");
+        writeFileBytes(run.folder.filePath(QStringLiteral("swap-in")), swapped);
+        QFile::setPermissions(run.folder.filePath(QStringLiteral("swap-in")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        runUpdate(run);
+
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(fileBytes(run.installer()), swapped); // the swap took place
         QTRY_COMPARE(fileBytes(run.marker()), QByteArray("started\n"));
         QVERIFY(run.messages().isEmpty());
     }
@@ -235,16 +308,15 @@ private slots:
         QFETCH(bool, installerPresent);
         QFETCH(int, signatureKind);
         QFETCH(QString, message);
-        RunningPrograms programs;
-        const QProcess *main = programs.start(kMainProgram);
-        requireFirstMainProgram({main});
         UpdateRun run;
+        RunningPrograms programs(run.folder.path());
+        QProcess *main = programs.start(kHere + kMainProgram);
         const QByteArray installer = run.installerScript();
         if (installerPresent)
             writeFileBytes(run.installer(), installer);
         if (signatureKind != 0)
             writeFileBytes(run.installer() + QStringLiteral(".sig"),
-                      test::testSignature(signatureKind == 1 ? installer : installer + "# changed\n"));
+                           test::testSignature(signatureKind == 1 ? installer : installer + "# changed\n"));
 
         runUpdate(run);
 
@@ -261,7 +333,7 @@ private slots:
         if (installerPresent)
             QVERIFY(!(QFile::permissions(run.installer()) & (QFile::ExeOwner | QFile::ExeUser)));
         // The main program is ended all the same.
-        QVERIFY(const_cast<QProcess *>(main)->waitForFinished(10000));
+        QVERIFY(main->waitForFinished(10000));
     }
 };
 

@@ -7,8 +7,12 @@
 #include "ScriptedPlatform.h"
 #include "support/Messages.h"
 
+#include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace vialdex;
@@ -21,9 +25,11 @@ namespace {
 
 using Messages = QList<MessageBoxRequest>;
 
-constexpr std::chrono::milliseconds kTestTimeout{300};
+// The deadline of the whole check in these tests.
+constexpr std::chrono::milliseconds kTestDeadline{2000};
 constexpr int kNoFile = 0;     // as a status: the file is not there at all
 constexpr int kNoAnswer = -1;  // as a status: the server never answers
+constexpr int kDrip = -2;      // as a status: the server sends a byte of the file every 200 ms
 constexpr int kDefaultAnswer = -1;
 
 const QByteArray kMissing = QByteArrayLiteral("<missing>");
@@ -51,6 +57,34 @@ QByteArray readFile(const QString &path)
     return QFile::exists(path) ? fileBytes(path) : kMissing;
 }
 
+void verifyMessages(const ScriptedPlatform &platform, const Messages &messages)
+{
+    QCOMPARE(qsizetype(platform.messages.size()), messages.size());
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const MessageBoxRequest &expected = messages.at(i);
+        test::verifyMessage(platform.messages.at(std::size_t(i)), expected.text, expected.caption, expected.buttons,
+                            expected.icon, expected.defaultButton);
+    }
+}
+
+// The shape of the override cursor, or none.
+std::optional<Qt::CursorShape> overrideCursorShape()
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor ? std::optional(cursor->shape()) : std::nullopt;
+}
+
+// Notes the override cursor at each message box.
+class CursorNotingPlatform : public ScriptedPlatform {
+public:
+    MessageResult showMessage(QWidget *parent, const MessageBoxRequest &request) override
+    {
+        cursors << overrideCursorShape();
+        return ScriptedPlatform::showMessage(parent, request);
+    }
+    QList<std::optional<Qt::CursorShape>> cursors;
+};
+
 } // namespace
 
 class TestVersionCheck : public QObject {
@@ -59,7 +93,7 @@ private slots:
     void check_data()
     {
         QTest::addColumn<QByteArray>("local");        // kMissing: no local version file
-        QTest::addColumn<int>("webStatus");           // kNoFile, kNoAnswer or the HTTP status
+        QTest::addColumn<int>("webStatus");           // kNoFile, kNoAnswer, kDrip or the HTTP status
         QTest::addColumn<QByteArray>("web");
         QTest::addColumn<QByteArray>("earlierCopy");  // kMissing: none left by an earlier check
         QTest::addColumn<int>("answer");              // to the offer; kDefaultAnswer takes the default
@@ -74,6 +108,7 @@ private slots:
         const int cancel = int(MessageResult::Cancel);
         const QByteArray m = kMissing;
         const QByteArray kilobyte(1024, '9');
+        const int drip = kDrip;
 
         QTest::newRow("equal") << QByteArray("2.2.5") << 200 << QByteArray("2.2.5") << m << none
                                << Messages{latest("2.2.5")} << "2.2.5" << "2.2.5" << false << m;
@@ -107,6 +142,11 @@ private slots:
                                       << Messages{notFound()} << "" << "2.2.5" << false << m;
         QTest::newRow("server does not answer") << QByteArray("2.2.5") << kNoAnswer << QByteArray() << m << none
                                                 << Messages{notFound()} << "" << "2.2.5" << false << m;
+        // 30 bytes take 6 s: a server that keeps sending does not keep the
+        // check past its deadline.
+        QTest::newRow("server drips past the deadline")
+            << QByteArray("2.2.5") << drip << QByteArray("2.2.6").leftJustified(30, ' ') << m << none
+            << Messages{notFound()} << "" << "2.2.5" << false << m;
         QTest::newRow("1 KB is taken") << QByteArray("2.2.5") << 200 << kilobyte << m << cancel
                                        << Messages{offered(QString::fromLatin1(kilobyte))}
                                        << QString::fromLatin1(kilobyte) << "2.2.5" << false << m;
@@ -146,10 +186,12 @@ private slots:
         test::TestHttpServer server;
         if (webStatus != kNoFile) {
             HttpResponse response;
-            response.status = webStatus == kNoAnswer ? 200 : webStatus;
+            response.status = webStatus < 0 ? 200 : webStatus;
             response.body = web;
             if (webStatus == kNoAnswer)
                 response.delivery = HttpResponse::Delivery::NeverAnswer;
+            if (webStatus == kDrip)
+                response.delivery = HttpResponse::Delivery::Drip;
             server.serve("/apps/VialdexVersion.txt", response);
         }
         // The answer is the last message's; the messages before it are only
@@ -160,17 +202,13 @@ private slots:
         if (answer != kDefaultAnswer)
             platform.answerMessage(MessageResult(answer));
 
-        const VersionCheckOutcome outcome = checkForUpdate(platform, nullptr, folder.path(), server.host(), kTestTimeout);
+        const auto outcome = checkForUpdate(platform, nullptr, folder.path(), server.host(), kTestDeadline);
 
-        QCOMPARE(qsizetype(platform.messages.size()), messages.size());
-        for (qsizetype i = 0; i < messages.size(); ++i) {
-            const MessageBoxRequest &expected = messages.at(i);
-            test::verifyMessage(platform.messages.at(std::size_t(i)), expected.text, expected.caption, expected.buttons,
-                                expected.icon, expected.defaultButton);
-        }
-        QCOMPARE(outcome.downloadText, downloadText);
-        QCOMPARE(outcome.localText, localText);
-        QCOMPARE(outcome.downloadAccepted, accepted);
+        verifyMessages(platform, messages);
+        QVERIFY(outcome);
+        QCOMPARE(outcome->downloadText, downloadText);
+        QCOMPARE(outcome->localText, localText);
+        QCOMPARE(outcome->downloadAccepted, accepted);
         QCOMPARE(readFile(downloadedCopy), copyAfter);
         QCOMPARE(server.requests.size(), std::size_t(1));
         QCOMPARE(server.requests.front().method, QByteArray("GET"));
@@ -184,11 +222,120 @@ private slots:
         test::TestHttpServer server;
         server.serve("/apps/VialdexVersion.txt", "2.2.5");
         ScriptedPlatform platform;
-        checkForUpdate(platform, nullptr, folder.path(), server.host(), kTestTimeout);
-        checkForUpdate(platform, nullptr, folder.path(), server.host(), kTestTimeout);
+        checkForUpdate(platform, nullptr, folder.path(), server.host(), kTestDeadline);
+        checkForUpdate(platform, nullptr, folder.path(), server.host(), kTestDeadline);
         QCOMPARE(server.requests.size(), std::size_t(2));
         for (const auto &request : server.requests)
             QCOMPARE(request.headers.value("cache-control"), QByteArray("no-cache"));
+    }
+
+    // The check follows a redirect only within the maker's server; the
+    // version text offered never comes from anywhere else.
+    void redirects_data()
+    {
+        // MAKER: the maker's server; OTHER: another server; OTHERPORT: its port.
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<Messages>("messages");
+        QTest::newRow("within the server") << "http://MAKER/apps/moved.txt" << Messages{offered("2.2.6")};
+        QTest::newRow("within the server, a relative address") << "/apps/moved.txt" << Messages{offered("2.2.6")};
+        QTest::newRow("to another port") << "http://OTHER/apps/moved.txt" << Messages{notFound()};
+        QTest::newRow("to another host name") << "http://localhost:OTHERPORT/apps/moved.txt" << Messages{notFound()};
+        QTest::newRow("to https") << "https://MAKER/apps/moved.txt" << Messages{notFound()};
+    }
+    void redirects()
+    {
+        QFETCH(QString, target);
+        QFETCH(Messages, messages);
+        QTemporaryDir folder;
+        writeFileBytes(folder.filePath(QStringLiteral("VialdexVersion.txt")), "2.2.5");
+        test::TestHttpServer server;
+        test::TestHttpServer elsewhere;
+        const QString address = QString(target)
+                                     .replace(QStringLiteral("OTHERPORT"), elsewhere.host().section(QLatin1Char(':'), 1))
+                                     .replace(QStringLiteral("OTHER"), elsewhere.host())
+                                     .replace(QStringLiteral("MAKER"), server.host());
+        server.serve("/apps/VialdexVersion.txt", test::redirectTo(address.toUtf8()));
+        server.serve("/apps/moved.txt", "2.2.6");
+        elsewhere.serve("/apps/moved.txt", "2.2.6");
+        ScriptedPlatform platform;
+
+        const auto outcome = checkForUpdate(platform, nullptr, folder.path(), server.host(), kTestDeadline);
+
+        verifyMessages(platform, messages);
+        QVERIFY(outcome);
+        QVERIFY(elsewhere.requests.empty());
+    }
+
+    // The check waits behind a wait window that offers Cancel, under the
+    // busy cursor; Cancel ends the check at once, says nothing more and
+    // leaves the files as they were.
+    void cancelledWait()
+    {
+        QTemporaryDir folder;
+        const QString downloadedCopy = folder.filePath(QStringLiteral("VialdexWebVersion.txt"));
+        writeFileBytes(folder.filePath(QStringLiteral("VialdexVersion.txt")), "2.2.5");
+        writeFileBytes(downloadedCopy, "2.2.7");
+        test::TestHttpServer server;
+        HttpResponse hanging;
+        hanging.delivery = HttpResponse::Delivery::NeverAnswer;
+        server.serve("/apps/VialdexVersion.txt", hanging);
+        ScriptedPlatform platform;
+        platform.cancelProgressAt(300);
+        std::optional<Qt::CursorShape> cursorWhileWaiting;
+        QTimer::singleShot(100, [&] { cursorWhileWaiting = overrideCursorShape(); });
+        QElapsedTimer clock;
+        clock.start();
+
+        const auto outcome = checkForUpdate(platform, nullptr, folder.path(), server.host(), std::chrono::seconds(20));
+
+        QVERIFY(!outcome);
+        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY(platform.messages.empty());
+        QCOMPARE(platform.progress.size(), std::size_t(1));
+        QCOMPARE(platform.progress[0].label, QStringLiteral("Checking for a newer version of Vialdex..."));
+        QCOMPARE(platform.progress[0].total, 20000);
+        QCOMPARE(platform.progress[0].cancel, Cancel::Offered);
+        QVERIFY(cursorWhileWaiting == Qt::BusyCursor);
+        QVERIFY(!overrideCursorShape());
+        QCOMPARE(readFile(downloadedCopy), QByteArray("2.2.7"));
+    }
+
+    // The busy cursor goes before the result is told.
+    void cursorRestoredBeforeMessages()
+    {
+        QTemporaryDir folder;
+        writeFileBytes(folder.filePath(QStringLiteral("VialdexVersion.txt")), "2.2.5");
+        test::TestHttpServer server;
+        HttpResponse slow;
+        slow.body = "2.2.5";
+        slow.delivery = HttpResponse::Delivery::Drip;
+        slow.dripInterval = std::chrono::milliseconds(50);
+        server.serve("/apps/VialdexVersion.txt", slow);
+        CursorNotingPlatform platform;
+
+        checkForUpdate(platform, nullptr, folder.path(), server.host(), kTestDeadline);
+
+        verifyMessages(platform, {latest("2.2.5")});
+        QCOMPARE(platform.cursors.size(), 1);
+        QVERIFY(!platform.cursors.front());
+        QCOMPARE(platform.progress.size(), std::size_t(1));
+    }
+
+    // A build without a maker's server says so and asks nothing.
+    void noServerSet()
+    {
+        QTemporaryDir folder;
+        writeFileBytes(folder.filePath(QStringLiteral("VialdexVersion.txt")), "2.2.5");
+        ScriptedPlatform platform;
+
+        const auto outcome = checkForUpdate(platform, nullptr, folder.path(), QString(), kTestDeadline);
+
+        QVERIFY(!outcome);
+        verifyMessages(platform, {{QStringLiteral("This build of Vialdex has no update server set, so it cannot check "
+                                                  "for updates."),
+                                   QStringLiteral("Vialdex Update"), MessageButtons::Ok, MessageIcon::Information}});
+        QVERIFY(platform.progress.empty());
+        QCOMPARE(readFile(folder.filePath(QStringLiteral("VialdexWebVersion.txt"))), kMissing);
     }
 
     void makerUrl_data()

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Check for Update in the real program, driven like a user on a virtual X
-display (run under xvfb-run; needs xdotool):
+"""Check for Update in the real program, driven like a user with real key
+presses (xdotool, through XTEST) on a virtual X display of its own (Xvfb)
+under a window manager (openbox):
 
     update_through_window.py PROGRAM DATABASE SIGN_TOOL PRIVATE_KEY
 
@@ -8,16 +9,21 @@ PROGRAM is VialdexVersion built with the tests' key. It runs in a program
 folder of its own, with 2.2.5 installed, against a local update server:
 
 1. 2.2.5 published: a message box, and the main window stays.
-2. 2.2.6 published with a tampered installer: OK to the offer hides the main
-   window behind the download window, the installer is refused with a second
-   box and nothing is kept; closing the download window brings the main
-   window back.
-3. 2.2.6 published, correctly signed: the installer is downloaded, and OK in
+2. A server that drips the version file: the wait window "Vialdex" comes up
+   and Esc cancels the check; no message follows, and the main window takes
+   the next command.
+3. 2.2.6 published with a tampered installer: OK to the offer hides the main
+   window behind the download window, the installer is refused with a
+   second box and nothing is kept; after that box the download window
+   closes by itself and the main window comes back.
+4. 2.2.6 published, its installer dripped: Esc in the download window stops
+   the transfer, the partial file goes and the main window comes back.
+5. 2.2.6 published, correctly signed: the installer is downloaded, and OK in
    the download window starts Update and ends the program by itself (exit
    code 0) with the installer kept.
 
-Update is a stand-in that only leaves a mark: the real one ends the first
-VialdexVersion of the whole machine and is tested on its own.
+Update is a stand-in that only leaves a mark; the real one is tested on its
+own.
 """
 import functools
 import http.server
@@ -31,6 +37,7 @@ import time
 
 MAIN_WINDOW = "^Vialdex - "
 UPDATE_WINDOW = "^Vialdex Update$"  # the download window and the check's message boxes
+WAIT_WINDOW = "^Vialdex$"  # the wait window of the check
 # The centre of the download window's OK button: left 2160, top 1080,
 # 1815 x 375 twips, at 15 twips a pixel.
 OK_BUTTON = (144 + 121 // 2, 72 + 25 // 2)
@@ -44,6 +51,12 @@ def windows(name):
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
                            capture_output=True, text=True, timeout=30)
     return found.stdout.split()
+
+
+def active_window_name():
+    found = subprocess.run(["xdotool", "getactivewindow", "getwindowname"], capture_output=True, text=True,
+                           timeout=30)
+    return found.stdout.strip()
 
 
 def wait_for(condition, what, timeout=30):
@@ -60,13 +73,17 @@ def expect(condition, what):
 
 
 class Server:
-    """The maker's web server: a folder served on 127.0.0.1."""
+    """The maker's web server: a folder served on 127.0.0.1. A file named in
+    drips is sent one byte at a time, every interval seconds."""
 
     def __init__(self, folder):
         os.makedirs(os.path.join(folder, "apps"))
         self.folder = folder
-        handler = functools.partial(Quiet, directory=folder)
+        self.drips = {}
+        self.requests = []
+        handler = functools.partial(Handler, self, directory=folder)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd.daemon_threads = True
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
         self.host = "127.0.0.1:%d" % self.httpd.server_address[1]
 
@@ -81,9 +98,72 @@ class Server:
             f.write(content)
 
 
-class Quiet(http.server.SimpleHTTPRequestHandler):
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def __init__(self, server_state, *args, **kwargs):
+        self.state = server_state
+        super().__init__(*args, **kwargs)
+
+    def do_GET(self):
+        self.state.requests.append(self.path)
+        interval = self.state.drips.get(self.path)
+        if interval is None:
+            return super().do_GET()
+        with open(os.path.join(self.state.folder, self.path.lstrip("/")), "rb") as f:
+            body = f.read()
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        try:
+            for byte in body:
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                time.sleep(interval)
+        except OSError:
+            pass  # the program gave up on the transfer
+
     def log_message(self, *args):
         pass
+
+
+class Display:
+    """Xvfb on a display number that it picks itself, with openbox managing
+    its windows once it has framed a first window."""
+
+    def __init__(self, scratch):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        expect(number, "the virtual display did not start")
+        self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb")
+        self.openbox = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        os.environ["DISPLAY"] = self.env["DISPLAY"]  # for xdotool
+        self.wait_until_managing()
+
+    def wait_until_managing(self):
+        # Openbox misses a window mapped while it is still starting: probe
+        # windows come and go until it frames one.
+        for _ in range(30):
+            probe = subprocess.Popen(["xmessage", "probe"], env=self.env, stderr=subprocess.DEVNULL)
+            try:
+                for _ in range(10):
+                    time.sleep(0.1)
+                    clients = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=self.env,
+                                             capture_output=True, text=True, timeout=10).stdout
+                    if "# 0x" in clients:
+                        return
+            finally:
+                probe.terminate()
+                probe.wait(timeout=10)
+        raise AssertionError("openbox did not start managing windows")
+
+    def close(self):
+        for process in (self.openbox, self.xvfb):
+            process.terminate()
+            process.wait(timeout=30)
 
 
 def signature_of(data, sign_tool, key, scratch):
@@ -107,11 +187,15 @@ def program_folder(folder, program, database):
     os.chmod(update, 0o755)
 
 
-def check_for_update():
-    """Help, Check for Update, from the keyboard."""
+def focus_main_window():
     main = windows(MAIN_WINDOW)
     expect(len(main) == 1, "the main window is not on screen")
-    xdotool("windowfocus", "--sync", main[0])
+    xdotool("windowactivate", "--sync", main[0])
+
+
+def check_for_update():
+    """Help, Check for Update, from the keyboard."""
+    focus_main_window()
     xdotool("key", "alt+h")
     xdotool("key", "Down", "Down", "Return")  # past Home Page and Version History
 
@@ -128,8 +212,11 @@ def installer_files(folder):
 def main():
     program, database, sign_tool, key = sys.argv[1:5]
     scratch = tempfile.mkdtemp(prefix="vialdex-update-window-")
+    display = None
+    server = None
     process = None
     try:
+        display = Display(scratch)
         server = Server(os.path.join(scratch, "server"))
         folder = os.path.join(scratch, "program")
         program_folder(folder, program, database)
@@ -138,7 +225,7 @@ def main():
         tampered = bytearray(installer)
         tampered[1234] ^= 0x20
 
-        env = dict(os.environ, VIALDEX_MAKER_SERVER=server.host)
+        env = dict(display.env, VIALDEX_MAKER_SERVER=server.host)
         process = subprocess.Popen([os.path.join(folder, "VialdexVersion")], cwd=folder, env=env)
         wait_for(lambda: windows(MAIN_WINDOW), "the main window")
 
@@ -150,7 +237,22 @@ def main():
         wait_for(lambda: not windows(UPDATE_WINDOW), "the message to close")
         expect(windows(MAIN_WINDOW), "the main window went away after the latest-version message")
 
-        # 2. A tampered installer is refused.
+        # 2. A dripping server: the wait window, and Esc cancels.
+        server.publish(b"2.2.6" + b" " * 60)
+        server.drips["/apps/VialdexVersion.txt"] = 0.5
+        check_for_update()
+        wait_for(lambda: active_window_name() == "Vialdex", "the wait window")
+        xdotool("key", "Escape")
+        wait_for(lambda: not windows(WAIT_WINDOW), "the wait window to close", timeout=5)
+        time.sleep(0.5)
+        # The check's messages bear its caption or, without one, the program's.
+        expect(not windows(UPDATE_WINDOW) and not windows("^VialdexVersion$"), "a message followed the cancelled check")
+        expect(windows(MAIN_WINDOW), "the main window went away after the cancelled check")
+        expect(process.poll() is None, "the program ended after a cancelled check")
+        del server.drips["/apps/VialdexVersion.txt"]
+
+        # 3. A tampered installer is refused; the download window then goes
+        # by itself.
         server.publish(b"2.2.6", bytes(tampered), signature)
         check_for_update()
         accept_offer()
@@ -158,14 +260,26 @@ def main():
         expect(not windows(MAIN_WINDOW), "the main window is on screen beside the download window")
         expect(installer_files(folder) == [], "a refused installer was kept: %s" % installer_files(folder))
         xdotool("key", "Return")  # the refusal
-        wait_for(lambda: len(windows(UPDATE_WINDOW)) == 1, "the refusal to close")
-        xdotool("key", "Escape")  # the download window, now that its transfer is over
         wait_for(lambda: windows(MAIN_WINDOW), "the main window to come back")
         expect(not windows(UPDATE_WINDOW), "the download window stayed")
         expect(process.poll() is None, "the program ended after a refused update")
 
-        # 3. A signed installer: OK hands over to Update and the program ends.
+        # 4. Esc while the installer drips in.
         server.publish(b"2.2.6", installer, signature)
+        server.drips["/apps/Vialdex.exe"] = 0.02
+        del server.requests[:]
+        check_for_update()
+        accept_offer()
+        wait_for(lambda: "/apps/Vialdex.exe" in server.requests, "the transfer to begin")
+        time.sleep(1)
+        expect(not windows(MAIN_WINDOW), "the main window is on screen beside the download window")
+        xdotool("key", "Escape")
+        wait_for(lambda: windows(MAIN_WINDOW), "the main window to come back")
+        expect(not windows(UPDATE_WINDOW), "the download window stayed")
+        expect(installer_files(folder) == [], "the partial installer was kept: %s" % installer_files(folder))
+        del server.drips["/apps/Vialdex.exe"]
+
+        # 5. A signed installer: OK hands over to Update and the program ends.
         check_for_update()
         accept_offer()
         wait_for(lambda: installer_files(folder) == ["VialdexNew", "VialdexNew.sig"], "the installer")
@@ -174,14 +288,19 @@ def main():
         expect(len(download_window) == 1, "the download window is not the only window")
         xdotool("mousemove", "--window", download_window[0], str(OK_BUTTON[0]), str(OK_BUTTON[1]), "click", "1")
         expect(process.wait(timeout=30) == 0, "the program did not end well: %s" % process.returncode)
-        expect(os.path.exists(os.path.join(folder, "update-started")), "Update was not started")
+        # Update runs on by itself after the program has ended.
+        wait_for(lambda: os.path.exists(os.path.join(folder, "update-started")), "Update to start")
         with open(os.path.join(folder, "VialdexNew"), "rb") as f:
             expect(f.read() == installer, "the kept installer is not the one published")
-        print("Check for Update through the window: all three cases passed")
+        print("Check for Update through the window: all five cases passed")
     finally:
         if process is not None and process.poll() is None:
             process.terminate()
             process.wait(timeout=30)
+        if display is not None:
+            display.close()
+        if server is not None:
+            server.httpd.shutdown()
         shutil.rmtree(scratch, ignore_errors=True)
 
 
