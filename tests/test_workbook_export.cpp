@@ -210,6 +210,7 @@ void TestWorkbookExport::sheetAddedToForeignWorkbook()
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     const WorkbookContent before = readWorkbook(path);
     QVERIFY2(before.error.isEmpty(), qPrintable(before.error));
+    QVERIFY(before.containerReadByXlrd); // the fixture itself is a sound container
     QCOMPARE(before.sheets.size(), 2);
 
     std::vector<ChemicalRecord> records = contentRecords();
