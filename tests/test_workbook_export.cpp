@@ -20,6 +20,7 @@ using namespace vialdex;
 using namespace vialdex::test;
 
 Q_DECLARE_METATYPE(vialdex::WorkbookFormat)
+Q_DECLARE_METATYPE(std::vector<vialdex::ChemicalRecord>)
 
 namespace {
 
@@ -76,6 +77,36 @@ std::vector<ChemicalRecord> contentRecords()
     }
     records.push_back(record({{Column::Name, QStringLiteral("LAST")}, {Column::EC, QStringLiteral("Reagent 7")}}));
     return records;
+}
+
+// Strings of characters of two UTF-16 units (surrogate pairs), of both
+// parities of length and place, so that the string table's records end
+// between the two units of such a character somewhere.
+std::vector<ChemicalRecord> pairsAtRecordEnds()
+{
+    std::vector<ChemicalRecord> records;
+    for (int i = 0; i < 300; ++i) {
+        const QString prefix = i % 2 ? QStringLiteral("a") : QString();
+        records.push_back(record({{Column::Name, prefix + textOfLength(2 * (100 + i), QStringLiteral("𝛼🧪"))}}));
+    }
+    return records;
+}
+
+// Values with the characters that XML cannot hold (NUL, U+FFFE, U+FFFF),
+// also next to text that looks like the workbook's escape of them.
+std::vector<ChemicalRecord> charactersXmlCannotHold()
+{
+    const QChar nul(u'\0');
+    const QChar fffe(u'\uFFFE');
+    const QChar ffff(u'\uFFFF');
+    return {record({{Column::Name, QStringLiteral("BEFORE") + nul + QStringLiteral("AFTER")},
+                    {Column::IUPAC, QString(nul) + QStringLiteral("first")},
+                    {Column::CAS, QStringLiteral("last") + nul}}),
+            record({{Column::Name, QStringLiteral("x") + fffe + QStringLiteral("y")},
+                    {Column::IUPAC, QString(ffff)},
+                    {Column::SpecialNote, QString(fffe) + ffff + nul}}),
+            record({{Column::Name, QStringLiteral("_x0000_") + nul + QStringLiteral("_xFFFE_") + fffe},
+                    {Column::IUPAC, QStringLiteral("_x005F_ _xffff_ _x00") + ffff}})};
 }
 
 // The first difference between the rows, or nothing.
@@ -141,6 +172,8 @@ private slots:
     void cancelLeavesNothingBehind();
     void valueTooLongForACell();
     void feedThatFails();
+    void valuesReadBackWhole_data();
+    void valuesReadBackWhole();
 
 private:
     QTemporaryDir m_dir;
@@ -406,6 +439,37 @@ void TestWorkbookExport::feedThatFails()
     QCOMPARE(error.message(),
              QStringLiteral("The export failed: the records could not be read (disk I/O error). Nothing was written."));
     QCOMPARE(folderEntries(dir.path()), QStringList());
+}
+
+// Every value reads back as it was, whatever characters it holds: the
+// workbook stays well-formed and the readers open it.
+void TestWorkbookExport::valuesReadBackWhole_data()
+{
+    QTest::addColumn<WorkbookFormat>("format");
+    QTest::addColumn<std::vector<ChemicalRecord>>("records");
+    QTest::newRow("characters XML cannot hold, Excel workbook") << WorkbookFormat::Xlsx << charactersXmlCannotHold();
+    QTest::newRow("characters XML cannot hold, Excel 97-2003") << WorkbookFormat::Xls << charactersXmlCannotHold();
+    QTest::newRow("surrogate pairs at the string table's record ends") << WorkbookFormat::Xls << pairsAtRecordEnds();
+    QTest::newRow("surrogate pairs, Excel workbook") << WorkbookFormat::Xlsx << pairsAtRecordEnds();
+}
+
+void TestWorkbookExport::valuesReadBackWhole()
+{
+    QFETCH(WorkbookFormat, format);
+    QFETCH(std::vector<ChemicalRecord>, records);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(format == WorkbookFormat::Xls ? QStringLiteral("values.xls")
+                                                                    : QStringLiteral("values.xlsx"));
+
+    QCOMPARE(exportWorkbook(path, format, qint64(records.size()), feedOf(records)), ExportOutcome::Written);
+
+    const WorkbookContent content = readWorkbook(path);
+    QVERIFY2(content.error.isEmpty(), qPrintable(content.error));
+    if (format == WorkbookFormat::Xls)
+        QVERIFY(content.containerReadByXlrd);
+    QCOMPARE(content.sheets.size(), 1);
+    const QString difference = firstDifference(content.sheets[0].rows, expectedRows(records));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookExport)
