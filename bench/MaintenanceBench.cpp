@@ -47,13 +47,13 @@ void measureMaintenance(const QString &file, const std::function<void(const QStr
     const QString database = work.filePath(QStringLiteral("Vialdex.mdb"));
     runOrFail(QStringLiteral("cp"), {file, database});
     const double select = medianMs(runs, [&](int) {
-        StagedCopy staged(file, work.path());
+        StagedCopy staged(file, work.path(), {}, StagedCopy::Content::CommittedDatabase);
         RecordSet candidate(staged.path());
         candidate.checkIntegrity();
         candidate.Close();
         staged.moveTo(database, StagedCopy::Existing::Replace);
     });
-    report(QStringLiteral("Select Database: copy, open, quick check, replace; against cp"), select, cp);
+    report(QStringLiteral("Select Database: read through SQLite, open, quick check, replace; against cp"), select, cp);
     report(QStringLiteral("Select Database, against cp and sync"), select, cpSync);
     work.removeRecursively();
 }

@@ -47,11 +47,11 @@ QString shellCount(const QString &database)
     return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
 }
 
-// Run as a child: stages a copy of a file into a folder as Select Database
-// does, says so, and waits to be killed before it could rename it.
+// Run as a child: stages a copy of a database into a folder as Select
+// Database does, says so, and waits to be killed before it could rename it.
 int stageAndWait(const QString &source, const QString &folder)
 {
-    StagedCopy copy(source, folder);
+    StagedCopy copy(source, folder, {}, StagedCopy::Content::CommittedDatabase);
     std::printf("staged\n");
     std::fflush(stdout);
     ::pause();
