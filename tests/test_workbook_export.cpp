@@ -9,12 +9,18 @@
 #include "export/CompoundFile.h"
 #include "export/ExportError.h"
 #include "export/WorkbookExport.h"
+#include "records/TemporaryFiles.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstdio>
+#include <optional>
 #include <stdexcept>
+#include <unistd.h>
 
 using namespace vialdex;
 using namespace vialdex::test;
@@ -174,6 +180,9 @@ private slots:
     void feedThatFails();
     void valuesReadBackWhole_data();
     void valuesReadBackWhole();
+    void leftoversOfTheSameTargetAreRemoved_data();
+    void leftoversOfTheSameTargetAreRemoved();
+    void killedExportIsClearedByTheNext();
 
 private:
     QTemporaryDir m_dir;
@@ -472,5 +481,99 @@ void TestWorkbookExport::valuesReadBackWhole()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
-QTEST_GUILESS_MAIN(TestWorkbookExport)
+// A crash while a workbook was written leaves its hidden temporary file
+// (".<name>.<8 hex digits>.part"); the next export to the same file removes
+// it before it writes. A file of any other name, and the temporary file of
+// an export still at work, stays.
+void TestWorkbookExport::leftoversOfTheSameTargetAreRemoved_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("held"); // by an export still at work
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("cut short") << "out.xlsx" << ".out.xlsx.0123abcd.part" << false << true;
+    QTest::newRow("a name with pattern characters") << "out (1)+.xls" << ".out (1)+.xls.fedcba98.part" << false << true;
+    QTest::newRow("an export still at work") << "out.xlsx" << ".out.xlsx.0123abcd.part" << true << false;
+    QTest::newRow("another file's") << "out.xlsx" << ".other.xlsx.0123abcd.part" << false << false;
+    QTest::newRow("capital hex digits") << "out.xlsx" << ".out.xlsx.0123ABCD.part" << false << false;
+    QTest::newRow("seven hex digits") << "out.xlsx" << ".out.xlsx.0123abc.part" << false << false;
+    QTest::newRow("a longer name") << "out.xlsx" << ".out.xlsx.0123abcd.part.keep" << false << false;
+    QTest::newRow("not hidden") << "out.xlsx" << "out.xlsx.0123abcd.part" << false << false;
+    QTest::newRow("pattern characters taken as they are") << "out (1)+.xls" << ".out 1.xls.fedcba98.part" << false << false;
+}
+
+void TestWorkbookExport::leftoversOfTheSameTargetAreRemoved()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, name);
+    QFETCH(bool, held);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const QString leftover = dir.filePath(name);
+    writeFileBytes(leftover, QByteArray(4096, 'x'));
+    std::optional<TemporaryFileHold> atWork;
+    if (held)
+        atWork.emplace(leftover);
+
+    const std::vector<ChemicalRecord> records = contentRecords();
+    const WorkbookFormat format = target.endsWith(QLatin1String(".xlsx")) ? WorkbookFormat::Xlsx : WorkbookFormat::Xls;
+    QCOMPARE(exportWorkbook(dir.filePath(target), format, qint64(records.size()), feedOf(records)),
+             ExportOutcome::Written);
+
+    QCOMPARE(QFile::exists(leftover), !removed);
+    QStringList expected{target};
+    if (!removed)
+        expected << name;
+    expected.sort();
+    QCOMPARE(folderEntries(dir.path()), expected);
+}
+
+namespace {
+
+// Run as a child: exports to the workbook, says so after its first record
+// and waits there to be killed.
+int exportAndWait(const QString &path)
+{
+    const RecordFeed stalling = [](const RecordVisitor &visit) {
+        visit(record({{Column::Name, QStringLiteral("FIRST")}}));
+        std::printf("writing\n");
+        std::fflush(stdout);
+        ::pause();
+        return true;
+    };
+    exportWorkbook(path, WorkbookFormat::Xlsx, 2, stalling);
+    return 0;
+}
+
+} // namespace
+
+// A real crash: the export's process killed while it writes. Its temporary
+// file stays behind until the next export to the same file.
+void TestWorkbookExport::killedExportIsClearedByTheNext()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("killed.xlsx"));
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--export-and-wait"), path});
+    QVERIFY(child.waitForReadyRead(30000));
+    QCOMPARE(child.readLine().trimmed(), QByteArray("writing"));
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished(30000));
+    const QStringList left = folderEntries(dir.path());
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(left.front().startsWith(QStringLiteral(".killed.xlsx.")), qPrintable(left.front()));
+
+    const std::vector<ChemicalRecord> records = contentRecords();
+    QCOMPARE(exportWorkbook(path, WorkbookFormat::Xlsx, qint64(records.size()), feedOf(records)), ExportOutcome::Written);
+    QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("killed.xlsx")});
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--export-and-wait")
+        return exportAndWait(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestWorkbookExport test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_workbook_export.moc"

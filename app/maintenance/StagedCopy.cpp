@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -22,6 +23,9 @@ namespace {
 constexpr qint64 kStep = 8 << 20;
 
 const QString kTemporaryName = QStringLiteral(".vialdex-copy-XXXXXX");
+// The names QTemporaryFile makes of it, and the journal SQLite keeps beside
+// such a file while it writes it; the journal belongs to its database.
+const QRegularExpression kLeftoverName(QStringLiteral("(\\.vialdex-copy-[A-Za-z0-9]{6})(-journal)?"));
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
@@ -127,6 +131,7 @@ StagedCopy::StagedCopy(const QString &source, const QString &folder, const CopyP
     QTemporaryFile output(QDir(folder).filePath(kTemporaryName));
     if (!output.open())
         throw FileCopyError(QStringLiteral("No file can be written in the folder \"%1\": %2").arg(shown(folder), output.errorString()));
+    m_hold.emplace(output.fileName());
     if (content == Content::Bytes) {
         keepPermissions(input, output);
         copyBytes(input, output, progress);
@@ -162,7 +167,13 @@ void StagedCopy::moveTo(const QString &destination, Existing existing)
         throw FileCopyError(QStringLiteral("The file \"%1\" cannot be written: %2").arg(shown(destination), systemError()));
     }
     m_moved = true;
+    m_hold.reset();
     syncFolder(QFileInfo(destination).absolutePath());
+}
+
+void removeStagedCopyLeftovers(const QString &folder)
+{
+    removeLeftovers(folder, kLeftoverName);
 }
 
 } // namespace vialdex

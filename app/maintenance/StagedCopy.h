@@ -1,8 +1,11 @@
 #pragma once
 
+#include "records/TemporaryFiles.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace vialdex {
@@ -22,7 +25,8 @@ using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
 // half-written file under the final name: the copy goes to a temporary file
 // in the destination's folder and is synced to disk; only then is it moved
 // into place. A copy that is never moved into place (a failure, a cancel,
-// an exception) removes its temporary file.
+// an exception) removes its temporary file; one cut short by a crash is
+// removed by removeStagedCopyLeftovers().
 class StagedCopy {
 public:
     enum class Content {
@@ -52,7 +56,12 @@ public:
 
 private:
     QString m_path;
+    std::optional<TemporaryFileHold> m_hold; // until the copy has its final name
     bool m_moved = false;
 };
+
+// Removes the temporary files of staged copies (and their SQLite journals)
+// that a crash left in the folder; a copy still being made is left alone.
+void removeStagedCopyLeftovers(const QString &folder);
 
 } // namespace vialdex

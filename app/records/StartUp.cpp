@@ -9,6 +9,7 @@
 #include "SkipOnFailure.h"
 #include "TextBoxes.h"
 
+#include "maintenance/StagedCopy.h"
 #include "update/InstallerDownload.h"
 
 #include "ChameleonButton.h"
@@ -111,6 +112,16 @@ void readBackupFolderSetting(Form1 &form)
     setBackupCommandsEnabled(form, true);
 }
 
+// The copies of Select Database (in the program folder) and of Backup (in
+// the backup folder) that a crash cut short, each as large as the database.
+// A backup folder that is not an absolute path names no folder.
+void removeCopiesCutShort(const Form1 &form)
+{
+    removeStagedCopyLeftovers(form.programFolder());
+    if (QDir::isAbsolutePath(form.backupFolder()))
+        removeStagedCopyLeftovers(form.backupFolder());
+}
+
 } // namespace
 
 void startUp(Form1 &form)
@@ -171,6 +182,7 @@ void runActivationSequence(Form1 &form)
     removeInstallerFiles(form.programFolder()); // a download runs only while this window is hidden
     recreateBackupFolder(form.backupFolder()); // the value held before the setting file is read again
     readBackupFolderSetting(form);
+    removeCopiesCutShort(form);
     clearEmptyPicture(form);
 }
 
