@@ -114,7 +114,10 @@ void readBackupFolderSetting(Form1 &form)
 
 // The copies of Select Database (in the program folder) and of Backup (in
 // the backup folder) that a crash cut short, each as large as the database.
-// A backup folder that is not an absolute path names no folder.
+// Only at start-up: later, a copy of this instance may be under way, which
+// the look at whether a file is held must not touch (closing any descriptor
+// of a file ends SQLite's locks on it). A backup folder that is not an
+// absolute path names no folder.
 void removeCopiesCutShort(const Form1 &form)
 {
     removeStagedCopyLeftovers(form.programFolder());
@@ -130,6 +133,7 @@ void startUp(Form1 &form)
     showWindow(form);
     openDatabaseAtStart(form);
     runActivationSequence(form);
+    removeCopiesCutShort(form); // once the backup folder setting is read
 }
 
 // None of these steps can fail.
@@ -182,7 +186,6 @@ void runActivationSequence(Form1 &form)
     removeInstallerFiles(form.programFolder()); // a download runs only while this window is hidden
     recreateBackupFolder(form.backupFolder()); // the value held before the setting file is read again
     readBackupFolderSetting(form);
-    removeCopiesCutShort(form);
     clearEmptyPicture(form);
 }
 

@@ -27,7 +27,9 @@ private:
 // of them) match the pattern and that no process holds. When the pattern has a capture group,
 // the first names the file whose hold counts (an SQLite journal belongs to
 // its database); otherwise each file's own hold counts. Links, folders and
-// special files are never removed.
+// special files are never removed. Looking at a file opens and closes a
+// descriptor of it, which ends the record locks (SQLite's) that this process
+// holds on it: the process must have no such file open through SQLite.
 void removeLeftovers(const QString &folder, const QRegularExpression &pattern);
 
 } // namespace vialdex
