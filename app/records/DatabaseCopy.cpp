@@ -1,5 +1,6 @@
 #include "DatabaseCopy.h"
 
+#include "RecordSetFile.h"
 #include "RecordSetSql.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -94,6 +95,16 @@ bool copyPages(SQLite::Database &from, SQLite::Database &to, qint64 bytesPerPage
     throw sourceFailure(step, sqliteWords(step));
 }
 
+// The copy starts a change counter of its own: when the program changed the
+// source last, the copy is marked so too (the same records and keys), and
+// opening it does not check every key again.
+void keepOwnChangeMark(SQLite::Database &copy)
+{
+    SQLite::Transaction transaction(copy, SQLite::TransactionBehavior::EXCLUSIVE);
+    stampOwnChange(copy);
+    transaction.commit();
+}
+
 } // namespace
 
 DatabaseCopyError::DatabaseCopyError(Reason reason, const QString &detail)
@@ -105,9 +116,11 @@ bool copyCommittedDatabase(const QString &source, const QString &target, const D
 {
     std::unique_ptr<SQLite::Database> from;
     qint64 bytesPerPage = 0;
+    bool ownChangeLast = false;
     try {
         from = openSource(source);
         bytesPerPage = from->execAndGet("PRAGMA page_size").getInt64();
+        ownChangeLast = changedLastByProgram(*from);
     } catch (const SQLite::Exception &e) {
         throw sourceFailure(e);
     }
@@ -121,6 +134,8 @@ bool copyCommittedDatabase(const QString &source, const QString &target, const D
         // The pages bring the source's header, which may name a write-ahead
         // log; the copy gets a rollback journal like the program's database.
         to.exec("PRAGMA journal_mode = DELETE");
+        if (ownChangeLast)
+            keepOwnChangeMark(to);
     } catch (const SQLite::Exception &e) {
         throw targetFailure(QString::fromUtf8(e.what()));
     }

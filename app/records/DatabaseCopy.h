@@ -39,7 +39,9 @@ using DatabaseCopyProgress = std::function<bool(qint64 done, qint64 total)>;
 // in the copy. The copy is read in one transaction, so that it holds one
 // committed state, even while another program writes the source. The copy
 // uses a rollback journal (no write-ahead log), whatever the source used,
-// and is synced to disk. Returns false when the progress cancelled the copy.
+// keeps the mark of a file that the program changed last (see
+// RecordSetFile.h), and is synced to disk. Returns false when the progress
+// cancelled the copy.
 // Throws DatabaseCopyError.
 bool copyCommittedDatabase(const QString &source, const QString &target, const DatabaseCopyProgress &progress = {});
 
