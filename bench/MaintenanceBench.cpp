@@ -44,16 +44,21 @@ void measureMaintenance(const QString &file, const std::function<void(const QStr
     report(QStringLiteral("backup copy (synced, kept apart until whole), against cp"), backup, cp);
     report(QStringLiteral("backup copy, against cp and sync"), backup, cpSync);
 
+    const double readThrough = medianMs(runs, [&](int) {
+        const StagedCopy staged(file, work.path(), {}, StagedCopy::Content::CommittedDatabase);
+    });
+    report(QStringLiteral("Select Database's copy alone, read through SQLite, against cp"), readThrough, cp);
+
     const QString database = work.filePath(QStringLiteral("Vialdex.mdb"));
     runOrFail(QStringLiteral("cp"), {file, database});
     const double select = medianMs(runs, [&](int) {
-        StagedCopy staged(file, work.path());
+        StagedCopy staged(file, work.path(), {}, StagedCopy::Content::CommittedDatabase);
         RecordSet candidate(staged.path());
         candidate.checkIntegrity();
         candidate.Close();
         staged.moveTo(database, StagedCopy::Existing::Replace);
     });
-    report(QStringLiteral("Select Database: copy, open, quick check, replace; against cp"), select, cp);
+    report(QStringLiteral("Select Database: read through SQLite, open, quick check, replace; against cp"), select, cp);
     report(QStringLiteral("Select Database, against cp and sync"), select, cpSync);
     work.removeRecursively();
 }

@@ -389,6 +389,7 @@ private slots:
         const QString file = path(QStringLiteral("foreign.xls"));
         QVERIFY(QFile::copy(kForeignWorkbook, file));
         const WorkbookContent before = readWorkbook(file);
+        QVERIFY(before.containerReadByXlrd);
         exportDatabase(file);
         const WorkbookContent after = readWorkbook(file);
         QVERIFY2(after.error.isEmpty(), qPrintable(after.error));

@@ -4,6 +4,8 @@
 // back afterwards, and the faults that must lose nothing.
 #include "support/Files.h"
 #include "support/Messages.h"
+#include "support/Permissions.h"
+#include "support/SqliteShell.h"
 #include "support/WindowTest.h"
 
 #include "ChameleonButton.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -55,6 +58,30 @@ QString integrityOf(const QString &path)
 {
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
     return QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString());
+}
+
+// Records enough that a change of every one of them no longer fits SQLite's
+// page cache of one page: SQLite writes the changed pages into the file
+// before the commit, and only its journal holds what they were.
+std::vector<ChemicalRecord> manyRecords()
+{
+    std::vector<ChemicalRecord> records;
+    for (int i = 0; i < 600; ++i)
+        records.push_back(record(QStringLiteral("CHEMICAL %1").arg(i), {{Column::SpecialNote, QString(200, 'n')}}));
+    return records;
+}
+
+// A change of every record that a writer killed before its commit leaves
+// half in the file, with a hot journal beside it.
+const QString kChangeCutShort =
+    QStringLiteral("PRAGMA cache_size = 1; BEGIN; UPDATE DATA1 SET Name = 'HALF DONE', SpecialNote = 'half';");
+
+// Whether the file's header says rollback journal (1) rather than
+// write-ahead log (2): its read and write versions.
+bool usesRollbackJournal(const QString &database)
+{
+    const QByteArray header = fileBytes(database).left(20);
+    return header.size() == 20 && header[18] == 1 && header[19] == 1;
 }
 
 Form3 *optionsWindow(const Form1 &form) { return form.findChild<Form3 *>(QStringLiteral("Form3")); }
@@ -392,6 +419,10 @@ private slots:
             other.writeDatabase({record(QStringLiteral("OLD BENZENE"))});
             QVERIFY(QFile::copy(other.databasePath(), backup));
         }
+        // A backup kept read-only: the database taken into use from it is
+        // still the program's to write.
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(backup, readOnly));
         const QByteArray chosenBytes = fileBytes(backup);
         Form1 &form = openOn(threeRecords());
         form.show();
@@ -412,6 +443,9 @@ private slots:
         QVERIFY(!form.isVisible());
         closeWindow();
         QCOMPARE(namesOf(storedRecords(m_folder->databasePath())), QStringList{"OLD BENZENE"});
+        const QFileDevice::Permissions taken = QFile::permissions(m_folder->databasePath());
+        QVERIFY(taken.testFlags(readOnly | QFileDevice::WriteOwner));
+        QVERIFY(!taken.testAnyFlags(QFileDevice::WriteGroup | QFileDevice::WriteOther));
         QCOMPARE(fileBytes(backup), chosenBytes); // the backup itself stays as it was
         QCOMPARE(filesIn(m_folder->path()), (QStringList{"Vialdex.mdb", "chosen", "sc-folder.txt"}));
     }
@@ -464,7 +498,117 @@ private slots:
         const MessageBoxRequest &message = m_platform.messages.front();
         QVERIFY2(message.text.startsWith(QStringLiteral("The database was not replaced.\n\n")), qPrintable(message.text));
         QVERIFY2(message.text.contains(QStringLiteral("is not a sound Vialdex database")), qPrintable(message.text));
+        // The chosen file, once; never the hidden copy it was read into.
+        QVERIFY2(message.text.count(QStringLiteral("\"%1\"").arg(chosen)) == 1, qPrintable(message.text));
+        QVERIFY2(!message.text.contains(QStringLiteral(".vialdex-copy")), qPrintable(message.text));
+        QVERIFY2(message.text.endsWith(QLatin1Char('.')), qPrintable(message.text));
         QCOMPARE(message.icon, MessageIcon::Critical);
+        QVERIFY(m_platform.startedPrograms.isEmpty());
+        QCOMPARE(boxText(form.ui.nametxt), QStringLiteral("ACETONE"));
+        closeWindow();
+        QCOMPARE(fileBytes(m_folder->databasePath()), before);
+        QCOMPARE(filesIn(m_folder->path()), (QStringList{"Vialdex.mdb", "chosen", "sc-folder.txt"}));
+    }
+
+    // Select Database takes what SQLite reads from the chosen file: the
+    // changes committed into its write-ahead log, and not the change of a
+    // writer killed before its commit, which SQLite rolls back. The database
+    // taken into use has a rollback journal, like every Vialdex.mdb.
+    void selectTakesTheCommittedState_data()
+    {
+        QTest::addColumn<QString>("statements"); // of the other program, killed after them
+        QTest::addColumn<QString>("leftBeside"); // the file the killed program left beside the chosen one
+        QTest::addColumn<QStringList>("committed");
+        QStringList all = namesOf(manyRecords());
+        QTest::newRow("changes committed into a write-ahead log")
+            << "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+               "UPDATE DATA1 SET Name = 'IN THE LOG' WHERE rowid = 1; DELETE FROM DATA1 WHERE rowid > 2;"
+            << "-wal" << QStringList{"IN THE LOG", "CHEMICAL 1"};
+        QTest::newRow("a writer killed inside its transaction") << kChangeCutShort << "-journal" << all;
+    }
+    void selectTakesTheCommittedState()
+    {
+        QFETCH(QString, statements);
+        QFETCH(QString, leftBeside);
+        QFETCH(QStringList, committed);
+        defineBackupFolder();
+        const QString chosen = backupFolder() + QStringLiteral("/Vialdex010125-120000.mdb");
+        {
+            ProgramFolder other;
+            other.writeDatabase(manyRecords());
+            QVERIFY(QFile::copy(other.databasePath(), chosen));
+        }
+        ShellSession(chosen, statements).kill();
+        QVERIFY(QFileInfo::exists(chosen + leftBeside));
+
+        Form1 &form = openOn(threeRecords());
+        m_platform.answerFileDialog(chosen);
+        trigger(form.ui.mnuSelectBackup);
+
+        QCOMPARE(m_platform.messages.size(), std::size_t(1));
+        verifyMessage(m_platform.messages.front(), kSelectedText, QStringLiteral("Select Database Message"),
+                      MessageButtons::Ok, MessageIcon::Information);
+        QCOMPARE(m_platform.startedPrograms, QStringList{m_folder->filePath(QStringLiteral("Restart"))});
+        closeWindow();
+        QCOMPARE(namesOf(storedRecords(m_folder->databasePath())), committed);
+        QVERIFY(usesRollbackJournal(m_folder->databasePath()));
+        QCOMPARE(filesIn(m_folder->path()), (QStringList{"Vialdex.mdb", "chosen", "sc-folder.txt"}));
+    }
+
+    // A chosen file that SQLite cannot read as one committed state is
+    // refused, and the database file stays byte for byte.
+    void selectRefusesWhatSqliteCannotReadWhole_data()
+    {
+        QTest::addColumn<QString>("statements");
+        QTest::addColumn<bool>("killed"); // or still at work, holding its locks
+        QTest::addColumn<QString>("readOnly"); // "folder", "file" or nothing
+        QTest::addColumn<QString>("reason");
+        const QString inUse = QStringLiteral(
+            "%1 is in use by another program, which may be changing it. Close that program and choose the file again.");
+        const QString unfinished = QStringLiteral(
+            "%1 holds a change that a program left unfinished. It has to be undone before the file can be read, and "
+            "that needs the right to write the file and its folder.");
+        QTest::newRow("written by another program") << "BEGIN EXCLUSIVE;" << false << "" << inUse;
+        QTest::newRow("a change cut short, in a read-only folder") << kChangeCutShort << true << "folder" << unfinished;
+        QTest::newRow("a change cut short, in a read-only file") << kChangeCutShort << true << "file" << unfinished;
+    }
+    void selectRefusesWhatSqliteCannotReadWhole()
+    {
+        QFETCH(QString, statements);
+        QFETCH(bool, killed);
+        QFETCH(QString, readOnly);
+        QFETCH(QString, reason);
+        defineBackupFolder();
+        const QString folder = backupFolder() + QStringLiteral("/kept");
+        QVERIFY(QDir().mkpath(folder));
+        const QString chosen = folder + QStringLiteral("/chosen.mdb");
+        {
+            ProgramFolder other;
+            other.writeDatabase(manyRecords());
+            QVERIFY(QFile::copy(other.databasePath(), chosen));
+        }
+        ShellSession otherProgram(chosen, statements);
+        if (killed)
+            otherProgram.kill();
+        const QString readOnlyPath = readOnly == QLatin1String("folder") ? folder : chosen;
+        const QFileDevice::Permissions permissions = QFile::permissions(readOnlyPath);
+        if (!readOnly.isEmpty())
+            QVERIFY(QFile::setPermissions(readOnlyPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(readOnlyPath, permissions); });
+        m_folder->writeDatabase(threeRecords());
+        const QByteArray before = fileBytes(m_folder->databasePath());
+
+        Form1 &form = open();
+        m_platform.answerFileDialog(chosen);
+        {
+            const PermissionsObeyed asAnyUser;
+            trigger(form.ui.mnuSelectBackup);
+        }
+
+        QCOMPARE(m_platform.messages.size(), std::size_t(1));
+        verifyMessage(m_platform.messages.front(),
+                      QStringLiteral("The database was not replaced.\n\n") + reason.arg(QStringLiteral("\"%1\"").arg(chosen)),
+                      kVialdexCaption, MessageButtons::Ok, MessageIcon::Critical);
         QVERIFY(m_platform.startedPrograms.isEmpty());
         QCOMPARE(boxText(form.ui.nametxt), QStringLiteral("ACETONE"));
         closeWindow();

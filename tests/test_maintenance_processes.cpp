@@ -47,11 +47,11 @@ QString shellCount(const QString &database)
     return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
 }
 
-// Run as a child: stages a copy of a file into a folder as Select Database
-// does, says so, and waits to be killed before it could rename it.
+// Run as a child: stages a copy of a database into a folder as Select
+// Database does, says so, and waits to be killed before it could rename it.
 int stageAndWait(const QString &source, const QString &folder)
 {
-    StagedCopy copy(source, folder);
+    StagedCopy copy(source, folder, {}, StagedCopy::Content::CommittedDatabase);
     std::printf("staged\n");
     std::fflush(stdout);
     ::pause();
@@ -141,7 +141,8 @@ private slots:
     }
 
     // Killed after the chosen file was copied into the program folder but
-    // before it was renamed over the database: the old database is whole.
+    // before it was renamed over the database: the old database is whole,
+    // and the next start removes the copy left behind.
     void killedBeforeTheRenameLeavesTheOldDatabase()
     {
         m_folder->writeDatabase({record(QStringLiteral("KEPT"))});
@@ -158,8 +159,16 @@ private slots:
         QVERIFY(child.waitForFinished(30000));
 
         QCOMPARE(fileBytes(m_folder->databasePath()), before);
-        RecordSet set(m_folder->databasePath());
-        QCOMPARE(set.value(Column::Name), QStringLiteral("KEPT"));
+        {
+            RecordSet set(m_folder->databasePath());
+            QCOMPARE(set.value(Column::Name), QStringLiteral("KEPT"));
+        }
+        const auto copiesLeft = [this] {
+            return QDir(m_folder->path()).entryList({QStringLiteral(".vialdex-copy-*")}, QDir::Files | QDir::Hidden);
+        };
+        QCOMPARE(copiesLeft().size(), 1);
+        open();
+        QCOMPARE(copiesLeft(), QStringList());
     }
 };
 

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace vialdex;
 using namespace vialdex::test;
 
@@ -160,6 +162,11 @@ void TestRecordBlock::fileThatCannotBeWritten_data()
     QTest::newRow("a workbook") << "binary"
                                 << "The export failed: the file \"%1\" is not a text file, and adding the record's "
                                    "text would damage it. It was left as it was.";
+    // Opening a pipe to write to it waits for a reader, for ever.
+    const char *special = "The record was not exported.\n\n\"%1\" is a named pipe, a device or another special file, "
+                          "not a file on disk. A record is added only to a text file.";
+    QTest::newRow("a named pipe") << "pipe" << special;
+    QTest::newRow("a link to a named pipe") << "link to pipe" << special;
 }
 
 void TestRecordBlock::fileThatCannotBeWritten()
@@ -178,10 +185,19 @@ void TestRecordBlock::fileThatCannotBeWritten()
         QVERIFY(QFile::copy(QStringLiteral(VIALDEX_TESTS_DIR "/fixtures/foreign_two_sheets.xls"), path));
     } else if (where == QLatin1String("folder")) {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out.txt")));
+    } else if (where.endsWith(QLatin1String("pipe"))) {
+        const QString pipe = dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+        if (where == QLatin1String("pipe"))
+            path = pipe;
+        else
+            QVERIFY(QFile::link(pipe, path));
     } else {
         path = dir.filePath(QStringLiteral("missing/out.txt"));
     }
-    const QByteArray before = fileBytes(path);
+    // A pipe is not read: reading would wait for a writer.
+    const bool plainFile = !where.endsWith(QLatin1String("pipe"));
+    const QByteArray before = plainFile ? fileBytes(path) : QByteArray();
 
     QString failure;
     try {
@@ -190,7 +206,8 @@ void TestRecordBlock::fileThatCannotBeWritten()
         failure = error.message();
     }
     QCOMPARE(failure, message.arg(where == QLatin1String("missing") ? dir.filePath(QStringLiteral("missing")) : path));
-    QCOMPARE(fileBytes(path), before);
+    if (plainFile)
+        QCOMPARE(fileBytes(path), before);
 }
 
 QTEST_GUILESS_MAIN(TestRecordBlock)

@@ -1,9 +1,11 @@
 // The record store: opening, moves, finds, orders and changes of DATA1, on
 // real database files in a temporary folder.
+#include "support/Files.h"
 #include "support/Records.h"
 #include "support/SqliteShell.h"
 
 #include "DatabaseBuilder.h"
+#include "records/DatabaseCopy.h"
 #include "records/RecordSet.h"
 
 #include <QProcess>
@@ -213,6 +215,41 @@ private slots:
             set.FindFirst(Column::CAS, stored[i][Column::CAS]);
             QCOMPARE(currentName(set), stored[i][Column::Name]);
         }
+    }
+
+    // A copy read through SQLite holds the same records; when the program
+    // changed the file last, the copy is known as its own too, and opening
+    // it checks no key again (a check reports its progress).
+    void copyOfTheCommittedStateKeepsTheProgramsMark_data()
+    {
+        QTest::addColumn<QString>("sql"); // run by the sqlite3 shell before the copy
+        QTest::addColumn<bool>("keysChecked");
+        QTest::newRow("changed last by the program") << "" << false;
+        QTest::newRow("changed last by another program") << "UPDATE DATA1 SET CAS = '0-0-0' WHERE rowid = 5;" << true;
+    }
+    void copyOfTheCommittedStateKeepsTheProgramsMark()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, keysChecked);
+        std::vector<ChemicalRecord> records;
+        for (int i = 1; i <= 300; ++i)
+            records.push_back(record(QStringLiteral("R%1").arg(i), {{Column::CAS, QStringLiteral("%1-00-0").arg(i)}}));
+        makeDatabase(records);
+        {
+            const RecordSet openedByTheProgram(m_path);
+        }
+        if (!sql.isEmpty())
+            QCOMPARE(sqliteShell(m_path, sql).first, 0);
+        const QString copy = m_dir.filePath(QStringLiteral("copy.mdb"));
+        writeFileBytes(copy, QByteArray());
+
+        QVERIFY(copyCommittedDatabase(m_path, copy));
+
+        QVERIFY(sameRecords(storedRecords(copy), storedRecords(m_path)));
+        std::vector<int> percents;
+        RecordSet set(copy, RecordSource::Table, [&percents](int percent) { percents.push_back(percent); });
+        QCOMPARE(!percents.empty(), keysChecked);
+        QCOMPARE(set.RecordCount(), 300);
     }
 
     void movesFollowTheRulesOfTheCursor()

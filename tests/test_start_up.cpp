@@ -10,6 +10,7 @@
 #include "navigation/Navigation.h"
 #include "records/Form1.h"
 #include "records/StartUp.h"
+#include "records/TemporaryFiles.h"
 #include "records/TextBoxes.h"
 
 #include <QAction>
@@ -19,6 +20,8 @@
 #include <QtTest>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+
+#include <optional>
 
 using namespace vialdex;
 using namespace vialdex::test;
@@ -187,6 +190,49 @@ private slots:
 
         writeThreeRecords(*m_folder);
         const QString file = m_folder->writeFile(name, QByteArray("left over"));
+        auto form = openForm(*m_folder, m_platform);
+        QCOMPARE(QFile::exists(file), !removed);
+        QVERIFY(QFile::exists(m_folder->databasePath()));
+    }
+
+    // The hidden copies of Select Database (in the program folder) and of
+    // Backup (in the backup folder) that a crash cut short, each as large as
+    // the database, and SQLite's journal of such a copy go; a copy that
+    // another running instance is still making stays, and so does every
+    // file of another name.
+    void copyLeftoversAreRemoved_data()
+    {
+        QTest::addColumn<QString>("folder"); // "program" or "backup"
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("heldFile"); // a file still being written, or none
+        QTest::addColumn<bool>("removed");
+
+        QTest::newRow("Select Database's copy") << "program" << ".vialdex-copy-QFKCeo" << "" << true;
+        QTest::newRow("the journal of that copy") << "program" << ".vialdex-copy-QFKCeo-journal" << "" << true;
+        QTest::newRow("Backup's copy") << "backup" << ".vialdex-copy-AbCdEf" << "" << true;
+        QTest::newRow("a copy still being made") << "program" << ".vialdex-copy-Xy12Zw" << ".vialdex-copy-Xy12Zw" << false;
+        QTest::newRow("the journal of a copy still being made")
+            << "program" << ".vialdex-copy-Xy12Zw-journal" << ".vialdex-copy-Xy12Zw" << false;
+        QTest::newRow("a shorter name") << "program" << ".vialdex-copy-QFKCe" << "" << false;
+        QTest::newRow("a longer name") << "program" << ".vialdex-copy-QFKCeo.mdb" << "" << false;
+        QTest::newRow("not hidden") << "program" << "vialdex-copy-QFKCeo" << "" << false;
+        QTest::newRow("another journal") << "backup" << ".vialdex-copy-QFKCeo-wal" << "" << false;
+    }
+    void copyLeftoversAreRemoved()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QFETCH(QString, heldFile);
+        QFETCH(bool, removed);
+
+        writeThreeRecords(*m_folder);
+        const QString backupFolder = m_folder->filePath(QStringLiteral("BackupVialdex"));
+        m_folder->writeFile(QStringLiteral("sc-folder.txt"), backupFolder.toUtf8() + "\r\n");
+        const QString prefix = folder == QLatin1String("backup") ? QStringLiteral("BackupVialdex/") : QString();
+        const QString file = m_folder->writeFile(prefix + name, QByteArray("left over"));
+        std::optional<TemporaryFileHold> stillBeingMade;
+        if (!heldFile.isEmpty())
+            stillBeingMade.emplace(m_folder->writeFile(prefix + heldFile, QByteArray("being written")));
         auto form = openForm(*m_folder, m_platform);
         QCOMPARE(QFile::exists(file), !removed);
         QVERIFY(QFile::exists(m_folder->databasePath()));

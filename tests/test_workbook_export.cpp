@@ -9,17 +9,24 @@
 #include "export/CompoundFile.h"
 #include "export/ExportError.h"
 #include "export/WorkbookExport.h"
+#include "records/TemporaryFiles.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstdio>
+#include <optional>
 #include <stdexcept>
+#include <unistd.h>
 
 using namespace vialdex;
 using namespace vialdex::test;
 
 Q_DECLARE_METATYPE(vialdex::WorkbookFormat)
+Q_DECLARE_METATYPE(std::vector<vialdex::ChemicalRecord>)
 
 namespace {
 
@@ -76,6 +83,36 @@ std::vector<ChemicalRecord> contentRecords()
     }
     records.push_back(record({{Column::Name, QStringLiteral("LAST")}, {Column::EC, QStringLiteral("Reagent 7")}}));
     return records;
+}
+
+// Strings of characters of two UTF-16 units (surrogate pairs), of both
+// parities of length and place, so that the string table's records end
+// between the two units of such a character somewhere.
+std::vector<ChemicalRecord> pairsAtRecordEnds()
+{
+    std::vector<ChemicalRecord> records;
+    for (int i = 0; i < 300; ++i) {
+        const QString prefix = i % 2 ? QStringLiteral("a") : QString();
+        records.push_back(record({{Column::Name, prefix + textOfLength(2 * (100 + i), QStringLiteral("𝛼🧪"))}}));
+    }
+    return records;
+}
+
+// Values with the characters that XML cannot hold (NUL, U+FFFE, U+FFFF),
+// also next to text that looks like the workbook's escape of them.
+std::vector<ChemicalRecord> charactersXmlCannotHold()
+{
+    const QChar nul(u'\0');
+    const QChar fffe(u'\uFFFE');
+    const QChar ffff(u'\uFFFF');
+    return {record({{Column::Name, QStringLiteral("BEFORE") + nul + QStringLiteral("AFTER")},
+                    {Column::IUPAC, QString(nul) + QStringLiteral("first")},
+                    {Column::CAS, QStringLiteral("last") + nul}}),
+            record({{Column::Name, QStringLiteral("x") + fffe + QStringLiteral("y")},
+                    {Column::IUPAC, QString(ffff)},
+                    {Column::SpecialNote, QString(fffe) + ffff + nul}}),
+            record({{Column::Name, QStringLiteral("_x0000_") + nul + QStringLiteral("_xFFFE_") + fffe},
+                    {Column::IUPAC, QStringLiteral("_x005F_ _xffff_ _x00") + ffff}})};
 }
 
 // The first difference between the rows, or nothing.
@@ -141,6 +178,11 @@ private slots:
     void cancelLeavesNothingBehind();
     void valueTooLongForACell();
     void feedThatFails();
+    void valuesReadBackWhole_data();
+    void valuesReadBackWhole();
+    void leftoversOfTheSameTargetAreRemoved_data();
+    void leftoversOfTheSameTargetAreRemoved();
+    void killedExportIsClearedByTheNext();
 
 private:
     QTemporaryDir m_dir;
@@ -210,6 +252,7 @@ void TestWorkbookExport::sheetAddedToForeignWorkbook()
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     const WorkbookContent before = readWorkbook(path);
     QVERIFY2(before.error.isEmpty(), qPrintable(before.error));
+    QVERIFY(before.containerReadByXlrd); // the fixture itself is a sound container
     QCOMPARE(before.sheets.size(), 2);
 
     std::vector<ChemicalRecord> records = contentRecords();
@@ -407,5 +450,130 @@ void TestWorkbookExport::feedThatFails()
     QCOMPARE(folderEntries(dir.path()), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestWorkbookExport)
+// Every value reads back as it was, whatever characters it holds: the
+// workbook stays well-formed and the readers open it.
+void TestWorkbookExport::valuesReadBackWhole_data()
+{
+    QTest::addColumn<WorkbookFormat>("format");
+    QTest::addColumn<std::vector<ChemicalRecord>>("records");
+    QTest::newRow("characters XML cannot hold, Excel workbook") << WorkbookFormat::Xlsx << charactersXmlCannotHold();
+    QTest::newRow("characters XML cannot hold, Excel 97-2003") << WorkbookFormat::Xls << charactersXmlCannotHold();
+    QTest::newRow("surrogate pairs at the string table's record ends") << WorkbookFormat::Xls << pairsAtRecordEnds();
+    QTest::newRow("surrogate pairs, Excel workbook") << WorkbookFormat::Xlsx << pairsAtRecordEnds();
+}
+
+void TestWorkbookExport::valuesReadBackWhole()
+{
+    QFETCH(WorkbookFormat, format);
+    QFETCH(std::vector<ChemicalRecord>, records);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(format == WorkbookFormat::Xls ? QStringLiteral("values.xls")
+                                                                    : QStringLiteral("values.xlsx"));
+
+    QCOMPARE(exportWorkbook(path, format, qint64(records.size()), feedOf(records)), ExportOutcome::Written);
+
+    const WorkbookContent content = readWorkbook(path);
+    QVERIFY2(content.error.isEmpty(), qPrintable(content.error));
+    if (format == WorkbookFormat::Xls)
+        QVERIFY(content.containerReadByXlrd);
+    QCOMPARE(content.sheets.size(), 1);
+    const QString difference = firstDifference(content.sheets[0].rows, expectedRows(records));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// A crash while a workbook was written leaves its hidden temporary file
+// (".<name>.<8 hex digits>.part"); the next export to the same file removes
+// it before it writes. A file of any other name, and the temporary file of
+// an export still at work, stays.
+void TestWorkbookExport::leftoversOfTheSameTargetAreRemoved_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("held"); // by an export still at work
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("cut short") << "out.xlsx" << ".out.xlsx.0123abcd.part" << false << true;
+    QTest::newRow("a name with pattern characters") << "out (1)+.xls" << ".out (1)+.xls.fedcba98.part" << false << true;
+    QTest::newRow("an export still at work") << "out.xlsx" << ".out.xlsx.0123abcd.part" << true << false;
+    QTest::newRow("another file's") << "out.xlsx" << ".other.xlsx.0123abcd.part" << false << false;
+    QTest::newRow("capital hex digits") << "out.xlsx" << ".out.xlsx.0123ABCD.part" << false << false;
+    QTest::newRow("seven hex digits") << "out.xlsx" << ".out.xlsx.0123abc.part" << false << false;
+    QTest::newRow("a longer name") << "out.xlsx" << ".out.xlsx.0123abcd.part.keep" << false << false;
+    QTest::newRow("not hidden") << "out.xlsx" << "out.xlsx.0123abcd.part" << false << false;
+    QTest::newRow("pattern characters taken as they are") << "out (1)+.xls" << ".out 1.xls.fedcba98.part" << false << false;
+}
+
+void TestWorkbookExport::leftoversOfTheSameTargetAreRemoved()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, name);
+    QFETCH(bool, held);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const QString leftover = dir.filePath(name);
+    writeFileBytes(leftover, QByteArray(4096, 'x'));
+    std::optional<TemporaryFileHold> atWork;
+    if (held)
+        atWork.emplace(leftover);
+
+    const std::vector<ChemicalRecord> records = contentRecords();
+    const WorkbookFormat format = target.endsWith(QLatin1String(".xlsx")) ? WorkbookFormat::Xlsx : WorkbookFormat::Xls;
+    QCOMPARE(exportWorkbook(dir.filePath(target), format, qint64(records.size()), feedOf(records)),
+             ExportOutcome::Written);
+
+    QCOMPARE(QFile::exists(leftover), !removed);
+    QStringList expected{target};
+    if (!removed)
+        expected << name;
+    expected.sort();
+    QCOMPARE(folderEntries(dir.path()), expected);
+}
+
+namespace {
+
+// Run as a child: exports to the workbook, says so after its first record
+// and waits there to be killed.
+int exportAndWait(const QString &path)
+{
+    const RecordFeed stalling = [](const RecordVisitor &visit) {
+        visit(record({{Column::Name, QStringLiteral("FIRST")}}));
+        std::printf("writing\n");
+        std::fflush(stdout);
+        ::pause();
+        return true;
+    };
+    exportWorkbook(path, WorkbookFormat::Xlsx, 2, stalling);
+    return 0;
+}
+
+} // namespace
+
+// A real crash: the export's process killed while it writes. Its temporary
+// file stays behind until the next export to the same file.
+void TestWorkbookExport::killedExportIsClearedByTheNext()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("killed.xlsx"));
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--export-and-wait"), path});
+    QVERIFY(child.waitForReadyRead(30000));
+    QCOMPARE(child.readLine().trimmed(), QByteArray("writing"));
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished(30000));
+    const QStringList left = folderEntries(dir.path());
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(left.front().startsWith(QStringLiteral(".killed.xlsx.")), qPrintable(left.front()));
+
+    const std::vector<ChemicalRecord> records = contentRecords();
+    QCOMPARE(exportWorkbook(path, WorkbookFormat::Xlsx, qint64(records.size()), feedOf(records)), ExportOutcome::Written);
+    QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("killed.xlsx")});
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--export-and-wait")
+        return exportAndWait(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestWorkbookExport test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_workbook_export.moc"

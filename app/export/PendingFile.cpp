@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,6 +20,20 @@ namespace vialdex {
 namespace {
 
 constexpr int kNameAttempts = 100;
+
+// In one pass of arg(), so that a "%1" in the name stays as it is.
+QString pendingName(const QString &targetName, quint32 number)
+{
+    return QStringLiteral(".%1.%2.part").arg(targetName, QStringLiteral("%1").arg(number, 8, 16, QLatin1Char('0')));
+}
+
+// Earlier pending files of the same target, which a crash left behind.
+void removeLeftoversOf(const QFileInfo &target)
+{
+    const QRegularExpression ownNaming(QStringLiteral("\\.%1\\.[0-9a-f]{8}\\.part")
+                                           .arg(QRegularExpression::escape(target.fileName())));
+    removeLeftovers(target.absolutePath(), ownNaming);
+}
 
 QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -52,16 +67,15 @@ bool moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
 PendingFile::PendingFile(const QString &target) : m_target(target)
 {
     const QFileInfo info(target);
+    removeLeftoversOf(info);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QString name = QStringLiteral(".%1.%2.part")
-                                 .arg(info.fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        QFile file(info.dir().filePath(name));
+        QFile file(info.dir().filePath(pendingName(info.fileName(), QRandomGenerator::global()->generate())));
         // New files get the usual permissions, less the user's umask.
         const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                  | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)) {
             m_path = file.fileName();
+            m_hold.emplace(m_path);
             return;
         }
         if (file.exists())
@@ -93,6 +107,7 @@ void PendingFile::commit(bool replaceTarget)
         throw ExportError(writeFailureMessage(m_target, systemReason()));
     }
     m_committed = true;
+    m_hold.reset();
 }
 
 } // namespace vialdex

@@ -5,6 +5,12 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vialdex {
 
 const std::array<BlockLine, 19> kBlockLines = {{
@@ -46,12 +52,61 @@ QByteArray withCrLf(const QString &value)
     return text.toUtf8();
 }
 
-// A text file holds no NUL byte; a workbook, a document or a picture does
-// near its start. Text appended to one of those would damage it.
-void checkIsTextFile(const QString &path)
+ExportError notARegularFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.read(kTextProbeSize).contains('\0'))
+    return ExportError(QStringLiteral("The record was not exported.\n\n\"%1\" is a named pipe, a device or another "
+                                      "special file, not a file on disk. A record is added only to a text file.")
+                           .arg(shownPath(path)));
+}
+
+bool isRegularFile(int fd)
+{
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A named pipe or a device is refused before it is opened: opening one to
+// write to it may wait for ever for a reader, or do what the device does.
+void checkIsNoSpecialFile(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        throw notARegularFile(path);
+}
+
+// Opens the file to add to it, created when missing. The open never waits
+// (a pipe put in the file's place since the check opens at once or fails),
+// and what it opened is checked again. Read access, where the file allows
+// it, lets the text check below look at the file. Throws ExportError.
+void openForAppending(QFile &file, const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    constexpr int kFlags = O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(name.constData(), O_RDWR | kFlags, 0666);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(name.constData(), O_WRONLY | kFlags, 0666);
+    if (fd < 0) {
+        if (errno == ENXIO) // a pipe that nobody reads
+            throw notARegularFile(path);
+        throw ExportError(writeFailureMessage(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw ExportError(writeFailureMessage(path, file.errorString()));
+    }
+    if (!isRegularFile(fd))
+        throw notARegularFile(path);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+}
+
+// A text file holds no NUL byte; a workbook, a document or a picture does
+// near its start. Text appended to one of those would damage it. A file
+// that may be written but not read is taken as it is.
+void checkIsTextFile(const QFile &file, const QString &path)
+{
+    QByteArray probe(kTextProbeSize, '\0');
+    const ssize_t read = ::pread(file.handle(), probe.data(), static_cast<size_t>(probe.size()), 0);
+    if (read <= 0 || !probe.left(read).contains('\0'))
         return;
     throw ExportError(QStringLiteral("The export failed: the file \"%1\" is not a text file, and adding the "
                                      "record's text would damage it. It was left as it was.")
@@ -75,10 +130,10 @@ QByteArray recordBlock(const ChemicalRecord &shown)
 void appendRecordBlock(const QString &path, const ChemicalRecord &shown)
 {
     checkTargetPath(path);
-    checkIsTextFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw ExportError(writeFailureMessage(path, file.errorString()));
+    checkIsNoSpecialFile(path);
+    QFile file;
+    openForAppending(file, path);
+    checkIsTextFile(file, path);
     // A block is written whole or not at all: a failed write is cut off again.
     const qint64 sizeBefore = file.size();
     const QByteArray block = recordBlock(shown);

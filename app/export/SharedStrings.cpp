@@ -14,6 +14,17 @@ constexpr quint8 kHasPhonetic = 0x04;
 constexpr quint8 kHasRuns = 0x08;
 constexpr qsizetype kRunSize = 4;
 
+// The bytes of the text's first character: a surrogate pair takes two
+// UTF-16 units.
+qsizetype firstCharSize(const QString &text, bool wide)
+{
+    if (text.isEmpty())
+        return 0;
+    if (!wide)
+        return 1;
+    return text.size() > 1 && text.front().isHighSurrogate() ? 4 : 2;
+}
+
 // The SST header: total cell count, then unique string count.
 constexpr qsizetype kTotalCountAt = kRecordHeaderSize;
 constexpr qsizetype kUniqueCountAt = kRecordHeaderSize + 4;
@@ -170,7 +181,7 @@ void SharedStrings::append(const QString &text, QByteArrayView runs, QByteArrayV
     const bool wide = !fitsLatin1(text.constData(), text.size());
     const qsizetype headerSize = 3 + (runs.isEmpty() ? 0 : 2) + (phonetic.isEmpty() ? 0 : 4);
     // The header and the first character stay together in one record.
-    if (room() < headerSize + (text.isEmpty() ? 0 : (wide ? 2 : 1)))
+    if (room() < headerSize + firstCharSize(text, wide))
         startContinue();
     m_starts.push_back({static_cast<quint32>(m_table.size()), static_cast<quint16>(m_table.size() - m_recordStart)});
     ++m_uniqueCount;
@@ -193,11 +204,16 @@ void SharedStrings::appendChars(const QChar *chars, qsizetype count)
     const bool wide = !fitsLatin1(chars, count);
     const qsizetype unit = wide ? 2 : 1;
     while (count > 0) {
-        if (room() < unit) {
+        qsizetype take = std::min(count, room() / unit);
+        // A character of two UTF-16 units (a surrogate pair) is never split
+        // between records: a reader decodes each record's units on their own.
+        if (take < count && take > 0 && chars[take - 1].isHighSurrogate())
+            --take;
+        if (take == 0) {
             startContinue();
             putU8(m_table, wide ? kWideChars : 0);
+            continue;
         }
-        const qsizetype take = std::min(count, room() / unit);
         if (wide) {
             for (qsizetype i = 0; i < take; ++i)
                 putU16(m_table, chars[i].unicode());

@@ -5,6 +5,9 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace vialdex::xlsx {
 
 namespace {
@@ -17,15 +20,27 @@ WriteError failure(lxw_error error)
 // In a workbook's text, "_xHHHH_" stands for the character of that code:
 // libxlsxwriter writes control characters such as CR that way. Text that
 // holds such a sequence itself gets its underscore escaped ("_x005F_"), so
-// that it reads back as it was.
+// that it reads back as it was. The characters that XML cannot hold at all
+// and libxlsxwriter leaves as they are (U+FFFE, U+FFFF), and NUL, at which
+// it would cut the text, are written in the same escape.
+bool isUnwritable(QChar c) { return c.unicode() == 0 || c.unicode() >= 0xFFFE; }
+
 QByteArray cellText(const QString &value)
 {
-    if (!value.contains(QLatin1String("_x")))
+    if (!value.contains(QLatin1String("_x")) && std::none_of(value.begin(), value.end(), isUnwritable))
         return value.toUtf8();
     static const QRegularExpression escapeLike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
     QString text = value;
     text.replace(escapeLike, QStringLiteral("_x005F_\\1"));
-    return text.toUtf8();
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : std::as_const(text)) {
+        if (isUnwritable(c))
+            escaped += QStringLiteral("_x%1_").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+        else
+            escaped += c;
+    }
+    return escaped.toUtf8();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "StagedCopy.h"
 
 #include "records/Captions.h"
+#include "records/DatabaseCopy.h"
 #include "records/FailureMessage.h"
 #include "records/Form1.h"
 #include "records/ProgramFiles.h"
@@ -12,6 +13,7 @@
 
 #include "Platform.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -21,6 +23,9 @@ namespace vialdex {
 namespace {
 
 const QString kNotReplaced = QStringLiteral("The database was not replaced.");
+// The copy's progress is shown in percent: a database read through SQLite
+// need not be as large as its file.
+constexpr qint64 kPercent = 100;
 
 std::optional<QString> askForDatabaseFile(Form1 &form, const QString &backupFolder)
 {
@@ -39,18 +44,84 @@ bool isTheDatabaseItself(const QString &chosen, const QString &database)
     return QFileInfo(chosen).canonicalFilePath() == QFileInfo(database).canonicalFilePath();
 }
 
-// A copy of the chosen file in the program folder, taken into use as a
-// record set (which also prepares its search keys) and read through whole:
-// a file that is not a sound Vialdex database goes no further. Throws
-// FileCopyError or RecordSetError.
+QString quoted(const QString &path) { return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)); }
+
+// SQLite's words as the end of a sentence.
+QString sentence(const QString &text)
+{
+    return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+}
+
+QString notSound(const QString &chosen, const QString &why)
+{
+    return QStringLiteral("%1 is not a sound Vialdex database. %2").arg(quoted(chosen), why);
+}
+
+// Why SQLite could not read the chosen file, naming it once.
+QString unreadable(const QString &chosen, const QString &programFolder, const DatabaseCopyError &e)
+{
+    using Reason = DatabaseCopyError::Reason;
+    switch (e.reason()) {
+    case Reason::NotADatabase:
+        return notSound(chosen, QStringLiteral("It is not a database file."));
+    case Reason::Damaged:
+        return notSound(chosen, sentence(QStringLiteral("It is damaged: ") + e.detail()));
+    case Reason::InUse:
+        return QStringLiteral("%1 is in use by another program, which may be changing it. Close that program and "
+                              "choose the file again.").arg(quoted(chosen));
+    case Reason::UnfinishedChange:
+        return QStringLiteral("%1 holds a change that a program left unfinished. It has to be undone before the file "
+                              "can be read, and that needs the right to write the file and its folder.")
+            .arg(quoted(chosen));
+    case Reason::Unreadable:
+        break;
+    case Reason::NotWritten:
+        return sentence(QStringLiteral("The copy of %1 cannot be written in the folder %2: %3")
+                            .arg(quoted(chosen), quoted(programFolder), e.detail()));
+    }
+    return sentence(QStringLiteral("%1 cannot be read: %2").arg(quoted(chosen), e.detail()));
+}
+
+// Why the copy of the chosen file could not be taken into use. The record
+// store names the file it opened, the hidden copy, which the user never
+// sees: the copy holds what the chosen file holds, so the chosen file is
+// named instead, once.
+QString refusedCopy(const QString &chosen, const QString &programFolder, const StagedCopy &copy,
+                    const RecordSetError &e)
+{
+    const QString why = e.message().remove(quoted(QFileInfo(copy.path()).absoluteFilePath()) + QLatin1Char(' '));
+    const auto *openError = dynamic_cast<const DatabaseOpenError *>(&e);
+    using Reason = DatabaseOpenError::Reason;
+    if (openError && (openError->reason() == Reason::Other || openError->reason() == Reason::InUse
+                      || openError->reason() == Reason::Missing))
+        return QStringLiteral("The copy of %1 in the folder %2 cannot be taken into use. %3")
+            .arg(quoted(chosen), quoted(programFolder), sentence(why));
+    return notSound(chosen, sentence(why));
+}
+
+// A copy of the chosen database as SQLite reads it, in the program folder,
+// taken into use as a record set (which also prepares its search keys) and
+// read through whole: a file that is not a sound Vialdex database goes no
+// further. Throws FileCopyError saying why.
 std::unique_ptr<StagedCopy> checkedCopy(Form1 &form, const QString &chosen)
 {
-    const auto progress = form.platform().showProgress(&form, QStringLiteral("Copying the database..."),
-                                                       QFileInfo(chosen).size(), Cancel::Offered);
-    auto copy = std::make_unique<StagedCopy>(chosen, form.programFolder(),
-                                             [&progress](qint64 done, qint64) { return progress->setDone(done); });
-    RecordSet candidate(copy->path());
-    candidate.checkIntegrity();
+    const QString &programFolder = form.programFolder();
+    const auto progress = form.platform().showProgress(&form, QStringLiteral("Copying the database..."), kPercent,
+                                                       Cancel::Offered);
+    std::unique_ptr<StagedCopy> copy;
+    try {
+        copy = std::make_unique<StagedCopy>(chosen, programFolder, [&progress](qint64 done, qint64 total) {
+            return progress->setDone(total > 0 ? done * kPercent / total : kPercent);
+        }, StagedCopy::Content::CommittedDatabase);
+    } catch (const DatabaseCopyError &e) {
+        throw FileCopyError(unreadable(chosen, programFolder, e));
+    }
+    try {
+        RecordSet candidate(copy->path());
+        candidate.checkIntegrity();
+    } catch (const RecordSetError &e) {
+        throw FileCopyError(refusedCopy(chosen, programFolder, *copy, e));
+    }
     return copy;
 }
 
@@ -76,10 +147,6 @@ void selectDatabase(Form1 &form)
         copy = checkedCopy(form, *chosen);
     } catch (const FileCopyError &e) {
         form.platform().showMessage(&form, failureMessage(kNotReplaced, e.message()));
-        return;
-    } catch (const RecordSetError &e) {
-        form.platform().showMessage(&form, failureMessage(kNotReplaced, QStringLiteral("\"%1\" is not a sound Vialdex database. %2")
-                                                                             .arg(*chosen, e.message())));
         return;
     }
     makeBackupFolder(*backupFolder);

@@ -1,8 +1,11 @@
 #include "StagedCopy.h"
 
+#include "records/DatabaseCopy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -19,9 +22,23 @@ namespace {
 // Progress is told after each step of this many bytes.
 constexpr qint64 kStep = 8 << 20;
 
+const QString kTemporaryName = QStringLiteral(".vialdex-copy-XXXXXX");
+// The names QTemporaryFile makes of it, and the journal SQLite keeps beside
+// such a file while it writes it; the journal belongs to its database.
+const QRegularExpression kLeftoverName(QStringLiteral("(\\.vialdex-copy-[A-Za-z0-9]{6})(-journal)?"));
+
 QString shown(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Names the folder, not the hidden temporary file, which the user never
+// sees.
+FileCopyError notWritten(const QString &source, const QString &copy)
+{
+    const QString reason = systemError(); // before anything else sets errno
+    return FileCopyError(QStringLiteral("The copy of \"%1\" cannot be written in the folder \"%2\": %3")
+                             .arg(shown(source), shown(QFileInfo(copy).absolutePath()), reason));
+}
 
 // A rename is durable only once the folder that holds the names is synced.
 void syncFolder(const QString &folder)
@@ -65,6 +82,22 @@ void keepPermissions(const QFile &source, const QFile &target)
         ::fchmod(target.handle(), status.st_mode & 0777);
 }
 
+// A database taken into use stays readable and writable for its owner, the
+// program, whatever the source allowed.
+void keepDatabasePermissions(const QString &source, const QFile &target)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(source).constData(), &status) == 0)
+        ::fchmod(target.handle(), (status.st_mode & 0777) | S_IRUSR | S_IWUSR);
+}
+
+void copyDatabase(const QString &source, const QFile &target, const CopyProgress &progress)
+{
+    if (!copyCommittedDatabase(source, target.fileName(), progress))
+        throw FileCopyError(QStringLiteral("The copy was cancelled."));
+    keepDatabasePermissions(source, target);
+}
+
 // Copies the bytes of source into the open file, reporting progress.
 void copyBytes(QFile &source, QFile &target, const CopyProgress &progress)
 {
@@ -73,8 +106,7 @@ void copyBytes(QFile &source, QFile &target, const CopyProgress &progress)
     for (qint64 done = 0;;) {
         const qint64 copied = copyStep(source.handle(), target.handle(), kStep, buffer);
         if (copied < 0)
-            throw FileCopyError(QStringLiteral("The copy \"%1\" of \"%2\" cannot be written: %3")
-                                    .arg(shown(target.fileName()), shown(source.fileName()), systemError()));
+            throw notWritten(source.fileName(), target.fileName());
         if (copied == 0)
             return;
         done += copied;
@@ -85,22 +117,29 @@ void copyBytes(QFile &source, QFile &target, const CopyProgress &progress)
 
 } // namespace
 
-StagedCopy::StagedCopy(const QString &source, const QString &folder, const CopyProgress &progress)
+StagedCopy::StagedCopy(const QString &source, const QString &folder, const CopyProgress &progress, Content content)
 {
+    if (!QFileInfo(source).isFile())
+        throw FileCopyError(QStringLiteral("The file \"%1\" cannot be read: it is not a file").arg(shown(source)));
+    // SQLite opens a database itself: a second descriptor of the file, once
+    // closed, would end SQLite's locks on it.
     QFile input(source);
-    if (!QFileInfo(source).isFile() || !input.open(QIODevice::ReadOnly))
-        throw FileCopyError(QStringLiteral("The file \"%1\" cannot be read: %2")
-                                .arg(shown(source), QFileInfo(source).isFile() ? input.errorString()
-                                                                                : QStringLiteral("it is not a file")));
+    if (content == Content::Bytes && !input.open(QIODevice::ReadOnly))
+        throw FileCopyError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(shown(source), input.errorString()));
     if (!QFileInfo(folder).isDir())
         throw FileCopyError(QStringLiteral("The folder \"%1\" does not exist.").arg(shown(folder)));
-    QTemporaryFile output(QDir(folder).filePath(QStringLiteral(".vialdex-copy-XXXXXX")));
+    QTemporaryFile output(QDir(folder).filePath(kTemporaryName));
     if (!output.open())
         throw FileCopyError(QStringLiteral("No file can be written in the folder \"%1\": %2").arg(shown(folder), output.errorString()));
-    keepPermissions(input, output);
-    copyBytes(input, output, progress);
+    m_hold.emplace(output.fileName());
+    if (content == Content::Bytes) {
+        keepPermissions(input, output);
+        copyBytes(input, output, progress);
+    } else {
+        copyDatabase(source, output, progress);
+    }
     if (!output.flush() || ::fsync(output.handle()) != 0)
-        throw FileCopyError(QStringLiteral("The copy \"%1\" cannot be written: %2").arg(shown(output.fileName()), systemError()));
+        throw notWritten(source, output.fileName());
     output.setAutoRemove(false);
     m_path = output.fileName();
 }
@@ -128,7 +167,13 @@ void StagedCopy::moveTo(const QString &destination, Existing existing)
         throw FileCopyError(QStringLiteral("The file \"%1\" cannot be written: %2").arg(shown(destination), systemError()));
     }
     m_moved = true;
+    m_hold.reset();
     syncFolder(QFileInfo(destination).absolutePath());
+}
+
+void removeStagedCopyLeftovers(const QString &folder)
+{
+    removeLeftovers(folder, kLeftoverName);
 }
 
 } // namespace vialdex

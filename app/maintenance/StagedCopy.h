@@ -1,8 +1,11 @@
 #pragma once
 
+#include "records/TemporaryFiles.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace vialdex {
@@ -19,17 +22,24 @@ public:
 using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // A copy of a file made in two stages, so that no reader ever finds a
-// half-written file under the final name: the bytes go to a temporary file
-// in the destination's folder and are synced to disk; only then is the copy
-// moved into place. A copy that is never moved into place (a failure, a
-// cancel, an exception) removes its temporary file.
+// half-written file under the final name: the copy goes to a temporary file
+// in the destination's folder and is synced to disk; only then is it moved
+// into place. A copy that is never moved into place (a failure, a cancel,
+// an exception) removes its temporary file; one cut short by a crash is
+// removed by removeStagedCopyLeftovers().
 class StagedCopy {
 public:
+    enum class Content {
+        Bytes,             // the source's bytes as they stand
+        CommittedDatabase, // the committed state of an SQLite database, read through SQLite (see DatabaseCopy.h)
+    };
+
     // Copies source into a new temporary file in folder. Throws
     // FileCopyError (the temporary file removed) when the source cannot be
     // read, the folder cannot be written, the disk is full, or the user
-    // cancelled.
-    StagedCopy(const QString &source, const QString &folder, const CopyProgress &progress = {});
+    // cancelled; DatabaseCopyError when SQLite cannot read a database.
+    StagedCopy(const QString &source, const QString &folder, const CopyProgress &progress = {},
+               Content content = Content::Bytes);
     ~StagedCopy();
     StagedCopy(const StagedCopy &) = delete;
     StagedCopy &operator=(const StagedCopy &) = delete;
@@ -46,7 +56,12 @@ public:
 
 private:
     QString m_path;
+    std::optional<TemporaryFileHold> m_hold; // until the copy has its final name
     bool m_moved = false;
 };
+
+// Removes the temporary files of staged copies (and their SQLite journals)
+// that a crash left in the folder; a copy still being made is left alone.
+void removeStagedCopyLeftovers(const QString &folder);
 
 } // namespace vialdex

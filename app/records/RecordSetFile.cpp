@@ -501,4 +501,10 @@ void stampOwnChange(SQLite::Database &db)
     db.exec("PRAGMA user_version = " + std::to_string(stamp));
 }
 
+bool changedLastByProgram(SQLite::Database &db)
+{
+    const bool empty = db.execAndGet("PRAGMA page_count").getInt64() == 0; // not even a header
+    return !empty && !inWalMode(db) && ownChangeStamp(db) == changeCounter(db);
+}
+
 } // namespace vialdex

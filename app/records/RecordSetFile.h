@@ -52,4 +52,9 @@ bool prepareKeyTable(SQLite::Database &db, const FileInspection &inspection, con
 // the program's own (see above).
 void stampOwnChange(SQLite::Database &db);
 
+// Inside a transaction: whether the last change written to the file was the
+// program's own (see above). Never so in WAL mode, where SQLite does not
+// move the change counter.
+bool changedLastByProgram(SQLite::Database &db);
+
 } // namespace vialdex

@@ -9,6 +9,7 @@
 #include "SkipOnFailure.h"
 #include "TextBoxes.h"
 
+#include "maintenance/StagedCopy.h"
 #include "update/InstallerDownload.h"
 
 #include "ChameleonButton.h"
@@ -111,6 +112,19 @@ void readBackupFolderSetting(Form1 &form)
     setBackupCommandsEnabled(form, true);
 }
 
+// The copies of Select Database (in the program folder) and of Backup (in
+// the backup folder) that a crash cut short, each as large as the database.
+// Only at start-up: later, a copy of this instance may be under way, which
+// the look at whether a file is held must not touch (closing any descriptor
+// of a file ends SQLite's locks on it). A backup folder that is not an
+// absolute path names no folder.
+void removeCopiesCutShort(const Form1 &form)
+{
+    removeStagedCopyLeftovers(form.programFolder());
+    if (QDir::isAbsolutePath(form.backupFolder()))
+        removeStagedCopyLeftovers(form.backupFolder());
+}
+
 } // namespace
 
 void startUp(Form1 &form)
@@ -119,6 +133,7 @@ void startUp(Form1 &form)
     showWindow(form);
     openDatabaseAtStart(form);
     runActivationSequence(form);
+    removeCopiesCutShort(form); // once the backup folder setting is read
 }
 
 // None of these steps can fail.

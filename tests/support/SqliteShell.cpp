@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include <csignal>
+
 namespace vialdex::test {
 
 std::pair<int, QString> sqliteShell(const QString &file, const QString &sql, const QByteArray &input)
@@ -28,6 +30,36 @@ void dumpAndReload(const QString &file)
     const auto [loaded, output] = sqliteShell(file, QString(), dump.toUtf8());
     if (loaded != 0)
         throw std::runtime_error("cannot load the dump: " + output.toStdString());
+}
+
+ShellSession::ShellSession(const QString &file, const QString &statements) : m_shell(std::make_unique<QProcess>())
+{
+    // -bail: a failed statement ends the shell before it says it is done.
+    m_shell->start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
+    m_shell->write(statements.toUtf8() + "\n.print done\n");
+    QByteArray output;
+    while (!output.contains("done\n") && m_shell->waitForReadyRead(30000))
+        output += m_shell->readAllStandardOutput();
+    if (!output.contains("done\n"))
+        throw std::runtime_error("the sqlite3 shell failed: " + m_shell->readAllStandardError().toStdString());
+}
+
+ShellSession::~ShellSession()
+{
+    if (m_shell->state() == QProcess::NotRunning)
+        return;
+    m_shell->closeWriteChannel();
+    if (!m_shell->waitForFinished(30000))
+        kill();
+}
+
+void ShellSession::kill()
+{
+    const qint64 pid = m_shell->processId(); // 0 once it ended: never kill(0), the whole process group
+    if (pid <= 0)
+        return;
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    m_shell->waitForFinished(30000);
 }
 
 quint32 changeCounter(const QString &file)
