@@ -1,6 +1,7 @@
 // The record boxes keep a value exactly as it was stored, typed or pasted:
 // no-break spaces, every kind of line break, and values of megabytes that
-// hold no blank, which the window shows and stores back whole.
+// hold no blank, which the window shows and stores back whole, and which
+// their Copy and Cut hand on unchanged.
 #include "support/WindowTest.h"
 
 #include "ScriptedPlatform.h"
@@ -11,6 +12,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -34,6 +36,12 @@ Column columnOf(Form1 &form, const QString &name)
         if (bound.box->objectName() == name)
             return bound.column;
     throw std::invalid_argument("no such box");
+}
+
+// An item of the box's own context menu; the menu goes with the box.
+QAction *contextMenuAction(TextBox *box, const QString &name)
+{
+    return box->createStandardContextMenu()->findChild<QAction *>(name);
 }
 
 void pasteAtEnd(TextBox *box, const QString &text)
@@ -141,6 +149,80 @@ private slots:
         const ChemicalRecord stored = storedAfterClosing().front();
         QVERIFY(stored[Column::SMILES] == smiles + QStringLiteral("O")); // no listing of megabytes on failure
         QCOMPARE(stored[Column::Purity], QStringLiteral("99"));
+    }
+
+    void copyAndCutHandOnExactly_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("column"); // of the box
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("from"); // the selection, in places of the box's document; -1: Select All
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("handedOn");
+
+        const QString separators = QStringLiteral("weigh") + kLineSeparator + QStringLiteral("dissolve")
+                                   + kParagraphSeparator + QStringLiteral("filter");
+        const QString noBreak = QStringLiteral("10") + kNoBreakSpace + QStringLiteral("g/L");
+        const QString longLine = QStringLiteral("N") + QString(5000, QLatin1Char('C'));
+        const QString words = QStringLiteral("dissolve ").repeated(600);
+        QTest::newRow("no-break spaces") << "soltxt" << int(Column::Solubility) << noBreak << -1 << -1 << noBreak;
+        QTest::newRow("line and paragraph separators") << "stptxt" << int(Column::STP) << separators << -1 << -1 << separators;
+        QTest::newRow("CR LF, CR and LF") << "stptxt" << int(Column::STP) << "step 1\r\nstep 2\rstep 3\nstep 4" << -1 << -1
+                                          << "step 1\r\nstep 2\rstep 3\nstep 4";
+        QTest::newRow("line of 5,001 characters") << "smilestxt" << int(Column::SMILES) << longLine << -1 << -1 << longLine;
+        QTest::newRow("line of words over 2,048 characters") << "stptxt" << int(Column::STP) << words << -1 << -1 << words;
+        // "step 1" holds places 0 to 5, its break 6, "step 2" begins at 7.
+        QTest::newRow("part across a CR LF") << "stptxt" << int(Column::STP) << "step 1\r\nstep 2" << 5 << 9 << "1\r\nst";
+        // The line is held in blocks of 2,048 characters: places 2046 and
+        // 2047 end the first, 2048 is the hidden cut, the second begins at 2049.
+        QTest::newRow("part across a hidden cut") << "smilestxt" << int(Column::SMILES) << longLine << 2046 << 2052 << "CCCCC";
+    }
+
+    // What a box holds is the stored value. Its own Copy and Cut, from the
+    // keys or its context menu, hand on exactly the selected characters,
+    // and a Cut pasted back in place stores the value unchanged.
+    void copyAndCutHandOnExactly()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, column);
+        QFETCH(QString, stored);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, handedOn);
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        for (const bool fromMenu : {false, true}) {
+            Form1 &form = openOn({record(QStringLiteral("ACETONE"), {{Column(column), stored}})});
+            TextBox *textBox = form.findChild<TextBox *>(box);
+            QCOMPARE(boxText(textBox), stored);
+            editRecord(form);
+            if (from < 0) {
+                textBox->selectAll();
+            } else {
+                QTextCursor cursor = textBox->textCursor();
+                cursor.setPosition(from);
+                cursor.setPosition(to, QTextCursor::KeepAnchor);
+                textBox->setTextCursor(cursor);
+            }
+            const auto handOn = [textBox, fromMenu](Qt::Key key, const QString &item) {
+                if (fromMenu)
+                    contextMenuAction(textBox, item)->trigger();
+                else
+                    QTest::keyClick(textBox, key, Qt::ControlModifier);
+            };
+
+            clipboard->clear();
+            handOn(Qt::Key_C, QStringLiteral("edit-copy"));
+            QCOMPARE(clipboard->text(), handedOn);
+            clipboard->clear();
+            handOn(Qt::Key_X, QStringLiteral("edit-cut"));
+            QCOMPARE(clipboard->text(), handedOn);
+            QTest::keyClick(textBox, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(boxText(textBox), stored);
+
+            updateRecord(form);
+            QVERIFY(m_platform.messages.empty());
+            QCOMPARE(storedAfterClosing().front()[Column(column)], stored);
+        }
     }
 };
 
