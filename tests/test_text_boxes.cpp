@@ -1,18 +1,22 @@
 // The record boxes keep a value exactly as it was stored, typed or pasted:
 // no-break spaces, every kind of line break, and values of megabytes that
 // hold no blank, which the window shows and stores back whole, and which
-// their Copy and Cut hand on unchanged.
+// their Copy and Cut hand on unchanged. Each record shown is shown from the
+// first line of each box.
 #include "support/WindowTest.h"
 
 #include "ScriptedPlatform.h"
 #include "editing/NewEdit.h"
 #include "editing/SaveDelete.h"
+#include "navigation/Navigation.h"
 #include "records/Form1.h"
 #include "records/TextBoxes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -36,6 +40,21 @@ Column columnOf(Form1 &form, const QString &name)
         if (bound.box->objectName() == name)
             return bound.column;
     throw std::invalid_argument("no such box");
+}
+
+// True when the box shows some of its text: pixels in the colour of its
+// text (blue in the record boxes) stand in it.
+bool showsText(TextBox *box)
+{
+    const QColor text = box->palette().color(QPalette::Text);
+    const QImage shown = box->viewport()->grab().toImage();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            if (qAbs(pixel.red() - text.red()) + qAbs(pixel.green() - text.green()) + qAbs(pixel.blue() - text.blue()) < 60)
+                return true;
+        }
+    return false;
 }
 
 // An item of the box's own context menu; the menu goes with the box.
@@ -223,6 +242,56 @@ private slots:
             QVERIFY(m_platform.messages.empty());
             QCOMPARE(storedAfterClosing().front()[Column(column)], stored);
         }
+    }
+
+    void everyDisplayShowsABoxFromItsFirstLine_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("newRecord"); // given up; otherwise an edit of the first record, stored
+        QTest::newRow("a box one line high, new record given up") << "melttxt" << true;
+        QTest::newRow("a box of several lines, new record given up") << "notetxt" << true;
+        QTest::newRow("a box one line high, edited record stored") << "melttxt" << false;
+    }
+
+    // Lines typed into a box scroll it down. Whatever record the window
+    // shows next, the box shows it from its first line: a box one line high
+    // scrolled past its only line would look empty.
+    void everyDisplayShowsABoxFromItsFirstLine()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, newRecord);
+        Form1 &form = openOn({record(QStringLiteral("ETHANE"), {{Column::MP, QStringLiteral("-183 °C")},
+                                                                {Column::SpecialNote, QStringLiteral("Gas.")}}),
+                              record(QStringLiteral("METHANE"), {{Column::MP, QStringLiteral("-182 °C")},
+                                                                 {Column::SpecialNote, QStringLiteral("Gas.")}})});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TextBox *textBox = form.findChild<TextBox *>(box);
+        QScrollBar *scrollBar = textBox->verticalScrollBar();
+        if (newRecord)
+            vialdex::newRecord(form);
+        else
+            editRecord(form);
+        textBox->moveCursor(QTextCursor::End);
+        for (int line = 0; line < 12; ++line) {
+            QTest::keyClick(textBox, Qt::Key_Return);
+            QTest::keyClicks(textBox, QStringLiteral("more"));
+        }
+        QVERIFY(scrollBar->value() > scrollBar->minimum());
+
+        if (newRecord) {
+            textBox->selectAll();
+            QTest::keyClick(textBox, Qt::Key_Backspace);
+            updateRecord(form); // no name: given up, the first record shown
+        } else {
+            updateRecord(form);
+            QCOMPARE(scrollBar->value(), scrollBar->minimum());
+            nextRecord(form);
+        }
+
+        QCOMPARE(form.ui.record2label->text(), newRecord ? QStringLiteral("1") : QStringLiteral("2"));
+        QCOMPARE(scrollBar->value(), scrollBar->minimum());
+        QVERIFY(showsText(textBox));
     }
 };
 

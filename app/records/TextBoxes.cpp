@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -234,7 +235,16 @@ void TextBox::setText(const QString &text)
     insertExactText(cursor, text);
     cursor.endEditBlock();
     document()->setUndoRedoEnabled(true);
+    showFromFirstLine();
+}
+
+// The scroll position is the box's own, not its text's: a box one line high
+// that was scrolled down while the user typed several lines would show a
+// new value scrolled past its only line, as if empty.
+void TextBox::showFromFirstLine()
+{
     moveCursor(QTextCursor::Start);
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 void TextBox::insertFromMimeData(const QMimeData *source)

@@ -48,7 +48,8 @@ private:
 // at most a few thousand characters joined by nothing, since Qt lays a block
 // out in a time that grows with the square of its length when it has no
 // blanks: a value of megabytes shows and pastes at once. Copy, Cut and drag
-// hand on the selected characters exactly so.
+// hand on the selected characters exactly so; a display shows the box from
+// its first line.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -78,6 +79,7 @@ private:
     QString textBetween(int from, int to) const;
     void cutTypedExcess(qsizetype lengthBefore);
     void showWholeLinesOnly();
+    void showFromFirstLine();
     void keepTypingFormatPlain();
 
     int m_typedLimit = kNoTypedLimit;
