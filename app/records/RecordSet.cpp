@@ -2,6 +2,7 @@
 
 #include "RecordSetFile.h"
 #include "RecordSetSql.h"
+#include "Sentence.h"
 #include "TextKey.h"
 
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace vialdex {
@@ -72,7 +74,12 @@ DatabaseOpenError damagedAtOpen(const QString &path)
                                                     .arg(QFileInfo(path).absoluteFilePath())};
 }
 
-DatabaseOpenError openError(const QString &path, const SQLite::Exception &e)
+int systemErrorOf(const SQLite::Database *db)
+{
+    return db ? sqlite3_system_errno(db->getHandle()) : 0;
+}
+
+DatabaseOpenError openError(const QString &path, const SQLite::Exception &e, int systemError)
 {
     const QString file = QFileInfo(path).absoluteFilePath();
     switch (e.getErrorCode() & 0xff) {
@@ -88,12 +95,52 @@ DatabaseOpenError openError(const QString &path, const SQLite::Exception &e)
                                "Close that program and start Vialdex again.").arg(file)};
     default:
         return {DatabaseOpenError::Reason::Other,
-                QStringLiteral("The database \"%1\" cannot be opened: %2")
-                    .arg(file, QString::fromUtf8(e.what()))};
+                QStringLiteral("The database \"%1\" cannot be opened. %2")
+                    .arg(file, plainDatabaseReason(e.getErrorCode(), QString::fromUtf8(e.what()), systemError))};
     }
 }
 
 } // namespace
+
+// SQLite's own texts ("attempt to write a readonly database") are for
+// programmers; the user reads what happened in words of his own, with the
+// system's reason where there is one ("No space left on device").
+QString plainDatabaseReason(int errorCode, const QString &engineText, int systemError)
+{
+    const QString systemReason =
+        systemError > 0 ? QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError))) : QString();
+    switch (errorCode & 0xff) {
+    case SQLITE_READONLY:
+        return QStringLiteral("The database file is read-only, so nothing can be stored into it.");
+    case SQLITE_FULL:
+        return QStringLiteral("The disk that holds the database is full.");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("The database file is damaged.");
+    case SQLITE_NOTADB:
+        return QStringLiteral("The file is not a database.");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("The database is in use by another program.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("A file that the database needs could not be opened or created%1.").arg(systemReason);
+    case SQLITE_IOERR:
+        return QStringLiteral("The database file could not be read or written%1.").arg(systemReason);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Vialdex is not permitted to change the database file.");
+    case SQLITE_NOMEM:
+        return QStringLiteral("There is not enough memory.");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("A value is too large to be stored.");
+    case SQLITE_NOLFS:
+        return QStringLiteral("The database file is too large for this system.");
+    default:
+        break;
+    }
+    if (errorCode < 0) // the record store's own words
+        return asSentence(engineText);
+    return asSentence(QStringLiteral("The database engine reports: ") + engineText.trimmed());
+}
 
 RecordSetError::RecordSetError(const QString &message)
     : std::runtime_error(message.toStdString())
@@ -182,7 +229,7 @@ void RecordSet::openFile(const OpenProgress &progress)
         transaction.commit();
         prepareStatements();
     } catch (const SQLite::Exception &e) {
-        const DatabaseOpenError error = openError(m_path, e);
+        const DatabaseOpenError error = openError(m_path, e, systemErrorOf(m_db.get()));
         Close();
         throw error;
     } catch (const DatabaseOpenError &) {
@@ -212,7 +259,8 @@ decltype(auto) RecordSet::guarded(Work &&work) const
         return std::forward<Work>(work)();
     } catch (const SQLite::Exception &e) {
         if (!reportsDamage(e))
-            throw RecordSetError(QString::fromUtf8(e.what()));
+            throw RecordSetError(plainDatabaseReason(e.getErrorCode(), QString::fromUtf8(e.what()),
+                                                     systemErrorOf(m_db.get())));
         m_damaged = true;
         tellDamage();
         throw RecordSetError(kDamagedNoChange);
@@ -699,7 +747,7 @@ void RecordSet::checkIntegrity() const
         return check.executeStep() ? columnText(check.getColumn(0)) : QStringLiteral("no answer");
     });
     if (verdict != QLatin1String("ok"))
-        throw RecordSetError(QStringLiteral("The database is damaged: %1").arg(verdict));
+        throw RecordSetError(QStringLiteral("The database is damaged (its check found: %1).").arg(verdict.trimmed()));
 }
 
 bool RecordSet::forEachRecord(const RecordVisitor &visit) const
