@@ -600,6 +600,42 @@ private slots:
                  QStringLiteral("A,B,SECOND TRY"));
     }
 
+    void storeThatFailedCanBeTriedAgain_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("new record") << true;
+        QTest::newRow("edited record") << false;
+    }
+    // A store that fails (here SQLite cannot make its journal where a
+    // folder of that name stands) leaves the change open and the file as it
+    // was; the same store succeeds once the cause is gone.
+    void storeThatFailedCanBeTriedAgain()
+    {
+        QFETCH(bool, adding);
+        makeNames({QStringLiteral("A"), QStringLiteral("B")});
+        const QString journal = m_path + QStringLiteral("-journal");
+        RecordSet set(m_path);
+        if (adding)
+            set.AddNew();
+        else
+            set.Edit();
+        set.setValue(Column::Name, QStringLiteral("STORED AT THE SECOND TRY"));
+        QVERIFY(QDir().mkdir(journal));
+        try {
+            set.Update();
+            QFAIL("stored without a journal");
+        } catch (const RecordSetError &e) {
+            QCOMPARE(e.message(), QStringLiteral("A file that the database needs could not be opened or created "
+                                                 "(Is a directory)."));
+        }
+        QVERIFY(set.editMode() != RecordSet::EditMode::None);
+        QVERIFY(QDir().rmdir(journal));
+        set.Update(); // the very next try
+        set.Close();
+        QCOMPARE(sqliteShell(m_path, QStringLiteral("SELECT group_concat(Name) FROM DATA1")).second.trimmed(),
+                 adding ? QStringLiteral("A,B,STORED AT THE SECOND TRY") : QStringLiteral("STORED AT THE SECOND TRY,B"));
+    }
+
     // CancelUpdate gives up an add or an edit without moving: the record
     // that was current is shown again as stored, and nothing is written.
     void cancelUpdateStoresNothingAndKeepsTheCursor()

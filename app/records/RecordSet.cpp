@@ -27,6 +27,15 @@ void bindText(SQLite::Statement &statement, int index, const QString &text)
         statement.bind(index, utf8(text));
 }
 
+// Readies a statement kept for many runs for the next one. A statement whose
+// last run failed reports that failure again at its reset: the failure was
+// told then, and must not fail every later run too (a record whose store
+// failed once could never be stored).
+void readyForRun(SQLite::Statement &statement)
+{
+    statement.tryReset();
+}
+
 // The columns of a row read with a statement that selects them in order,
 // starting at the statement's first result column.
 ChemicalRecord recordOf(SQLite::Statement &statement, std::span<const Column> columns)
@@ -295,7 +304,7 @@ void RecordSet::commitOwnChange(SQLite::Transaction &transaction)
 
 void RecordSet::writeKeys(qint64 row, const ChemicalRecord &record)
 {
-    m_writeKeys->reset();
+    readyForRun(*m_writeKeys);
     m_writeKeys->bind(1, static_cast<std::int64_t>(row));
     int index = 2;
     for (Column c : kSearchColumns)
@@ -449,7 +458,7 @@ void RecordSet::readCurrent()
     if (m_place != Place::OnRecord)
         return;
     try {
-        m_readRecord->reset();
+        readyForRun(*m_readRecord);
         m_readRecord->bind(1, static_cast<std::int64_t>(m_order.row(m_slot)));
         if (m_readRecord->executeStep()) {
             m_current = recordOf(*m_readRecord, kAllColumns);
@@ -485,7 +494,7 @@ void RecordSet::FindFirst(Column column, const QString &text)
     const QString key = textKey(text);
     const std::optional<std::size_t> first = guarded([&] {
         SQLite::Statement &find = findStatement(column);
-        find.reset();
+        readyForRun(find);
         find.bind(1, utf8(key));
         return m_source == RecordSource::Table ? firstMatchInTableOrder(find)
                                                : firstMatchByName(find, column, key);
@@ -567,7 +576,7 @@ bool RecordSet::keyMatches(qint64 row, Column column, const QString &key)
         match = std::make_unique<SQLite::Statement>(
             db(), utf8(QStringLiteral("SELECT 1 FROM DATA1_FIND WHERE Row = ? AND %1 = ?")
                            .arg(QString::fromLatin1(columnName(column)))));
-    match->reset();
+    readyForRun(*match);
     match->bind(1, static_cast<std::int64_t>(row));
     match->bind(2, utf8(key));
     return match->executeStep();
@@ -662,7 +671,7 @@ void RecordSet::Update()
 
 qint64 RecordSet::storeNewRecord()
 {
-    m_insertRecord->reset();
+    readyForRun(*m_insertRecord);
     for (std::size_t i = 0; i < kColumnCount; ++i)
         bindText(*m_insertRecord, static_cast<int>(i) + 1, m_pending.values[i]);
     m_insertRecord->exec();
