@@ -60,6 +60,8 @@ MessageResult ScriptedPlatform::showMessage(QWidget *parent, const MessageBoxReq
 {
     messages.push_back(request);
     messageParents.push_back({parent, parent && parent->isVisible()});
+    if (onMessage)
+        onMessage(request);
     return takeFirst(m_messageAnswers, defaultResult(request));
 }
 
@@ -151,6 +153,7 @@ void ScriptedPlatform::clear()
     m_folderAnswers.clear();
     m_cancelAt.reset();
     addressesOpen = true;
+    onMessage = nullptr;
 }
 
 } // namespace vialdex

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace vialdex {
@@ -38,6 +39,9 @@ public:
     // The user cancels the next long piece of work once it has done this
     // much.
     void cancelProgressAt(qint64 done) { m_cancelAt = done; }
+    // Called as each message box comes up, before it is answered: a test
+    // looks at the window as the user sees it behind the box.
+    std::function<void(const MessageBoxRequest &)> onMessage;
     // Programs are really started (for process tests), besides being noted.
     bool startProgramsForReal = false;
     // What openAddress answers: false for a desktop without a program for

@@ -824,12 +824,17 @@ private slots:
         QTest::addColumn<QString>("shown"); // name shown afterwards, empty for none
         QTest::addColumn<QString>("position");
         QTest::addColumn<QColor>("picture");
+        QTest::addColumn<bool>("drawn"); // the deleted record has no picture but a SMILES code
 
-        QTest::newRow("in the middle") << 25 << 7 << numberedName(8) << "7" << QColor(Qt::blue);
-        QTest::newRow("the last") << 25 << 25 << numberedName(24) << "24" << QColor(Qt::blue);
-        QTest::newRow("the only one") << 1 << 1 << "" << "0" << QColor();
+        QTest::newRow("in the middle") << 25 << 7 << numberedName(8) << "7" << QColor(Qt::blue) << false;
+        QTest::newRow("the last") << 25 << 25 << numberedName(24) << "24" << QColor(Qt::blue) << false;
+        QTest::newRow("the only one") << 1 << 1 << "" << "0" << QColor() << false;
+        QTest::newRow("with a structure drawn from its SMILES")
+            << 25 << 7 << numberedName(8) << "7" << QColor(Qt::blue) << true;
     }
 
+    // While "deleted forever" is up, the window shows nothing of the deleted
+    // record, its structure picture included; then the next record.
     void deleteRecord()
     {
         QFETCH(int, count);
@@ -837,12 +842,31 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, position);
         QFETCH(QColor, picture);
-        Form1 &form = openOn(numberedRecords(count));
+        QFETCH(bool, drawn);
+        std::vector<ChemicalRecord> records = numberedRecords(count);
+        if (drawn) {
+            records[std::size_t(deleted - 1)][Column::Image] = QString();
+            records[std::size_t(deleted - 1)][Column::SMILES] = QStringLiteral("CCO");
+        }
+        Form1 &form = openOn(records);
         goToRecord(form, deleted);
+        QVERIFY(!form.ui.chemstrimagebox->pixmap().isNull());
         m_platform.answerMessage(MessageResult::Yes);
+        QStringList shownWhileTold;
+        bool pictureWhileTold = true;
+        m_platform.onMessage = [&](const MessageBoxRequest &message) {
+            if (message.text != kDeletedText)
+                return;
+            for (QWidget *box : form.entryFields())
+                shownWhileTold << boxText(box);
+            shownWhileTold << form.ui.Text5->text() << form.ui.Text8->text();
+            pictureWhileTold = !form.ui.chemstrimagebox->pixmap().isNull();
+        };
 
         trigger(form.ui.mnuDelete);
 
+        QCOMPARE(shownWhileTold, QStringList(qsizetype(form.entryFields().size()) + 2, QString()));
+        QVERIFY(!pictureWhileTold);
         QCOMPARE(m_platform.messages.size(), std::size_t(2));
         verifyMessage(m_platform.messages[0], kConfirmDeleteText, QStringLiteral("Delete Current Record"),
                       MessageButtons::YesNo, MessageIcon::Question, 2);

@@ -158,18 +158,21 @@ void setBoxTexts(const std::vector<QWidget *> &boxes, const QStringList &texts)
         setBoxText(boxes[i], texts.at(static_cast<qsizetype>(i)));
 }
 
-// True when the record is gone. When the database refuses, the boxes show
-// the record again, as it is still there.
+// True when the record is gone. Its structure picture (or the structure
+// drawn from its SMILES) goes with the blanked boxes. When the database
+// refuses, the window shows the record again, as it is still there.
 bool deleteShownRecord(Form1 &form)
 {
     const std::vector<QWidget *> boxes = recordDisplayBoxes(form);
     const QStringList shown = boxTexts(boxes);
     setBoxTexts(boxes, QStringList(shown.size(), QString()));
+    clearEmptyPicture(form);
     try {
         form.Data1().recordset().Delete();
         return true;
     } catch (const std::exception &e) {
         setBoxTexts(boxes, shown);
+        showRecordDisplay(form);
         reportFailure(form, QStringLiteral("The record was not deleted."), e);
         return false;
     }
