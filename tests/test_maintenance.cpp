@@ -175,7 +175,7 @@ private slots:
         click(options->chameleonButton1);
         QCOMPARE(m_platform.folderDialogs,
                  QStringList(2, QStringLiteral("Select Backup folder for Database: Suppose, folder ABC is selected. "
-                                               "Then Backup folder will be ABC\\BackupVialdex")));
+                                               "Then Backup folder will be ABC/BackupVialdex")));
         const QString expected = chosen + QStringLiteral("/BackupVialdex");
         QCOMPARE(options->Text1->toPlainText(), expected);
         QCOMPARE(fileBytes(m_folder->filePath(QStringLiteral("sc-folder.txt"))), expected.toUtf8() + "\r\n");
