@@ -82,8 +82,9 @@ public:
     // The printer the user chose, set up as he chose it (copies, page range),
     // ready to be painted on; nothing when he cancelled.
     virtual std::unique_ptr<QPrinter> showPrintDialog(QWidget *parent) = 0;
-    // The chosen folder, or nothing when the user cancelled.
-    virtual std::optional<QString> browseForFolder(QWidget *parent, const QString &title) = 0;
+    // The folder browser, with the prompt written in it. The chosen folder,
+    // or nothing when the user cancelled.
+    virtual std::optional<QString> browseForFolder(QWidget *parent, const QString &prompt) = 0;
     // Opens a web address or a local file with the desktop's program for it.
     virtual bool openAddress(const QUrl &address) = 0;
     // Starts a program without waiting for it.

@@ -4,13 +4,19 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cerrno>
@@ -124,6 +130,16 @@ private:
     qint64 m_total;
 };
 
+// Wide enough for the prompt in two lines with no word broken (a path in
+// it would otherwise break at a "/").
+int promptWidth(const QFontMetrics &metrics, const QString &prompt)
+{
+    int longestWord = 0;
+    for (const QString &word : prompt.split(QLatin1Char(' ')))
+        longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
+    return metrics.horizontalAdvance(prompt) / 2 + longestWord;
+}
+
 } // namespace
 
 QStringList qtFileFilters(const QString &filter)
@@ -190,12 +206,60 @@ std::unique_ptr<QPrinter> QtPlatform::showPrintDialog(QWidget *parent)
     return printer;
 }
 
-std::optional<QString> QtPlatform::browseForFolder(QWidget *parent, const QString &title)
+// The prompt stands whole inside the dialog, above a tree of the folders
+// that opens at the user's home folder. Only a folder that exists can be
+// chosen: there is no button to make a new one, and the tree cannot rename
+// or move anything.
+std::optional<QString> QtPlatform::browseForFolder(QWidget *parent, const QString &prompt)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent, title);
-    if (folder.isEmpty())
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("FolderBrowser"));
+    dialog.setWindowTitle(QStringLiteral("Browse For Folder"));
+
+    auto *promptLabel = new QLabel(prompt, &dialog);
+    promptLabel->setObjectName(QStringLiteral("FolderBrowserPrompt"));
+    promptLabel->setTextFormat(Qt::PlainText);
+    promptLabel->setWordWrap(true);
+
+    QFileSystemModel folders;
+    folders.setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    folders.setReadOnly(true);
+    folders.setRootPath(QDir::rootPath());
+    auto *tree = new QTreeView(&dialog);
+    tree->setObjectName(QStringLiteral("FolderBrowserTree"));
+    tree->setModel(&folders);
+    tree->setHeaderHidden(true);
+    for (int column = 1; column < folders.columnCount(); ++column)
+        tree->hideColumn(column);
+    const QModelIndex home = folders.index(QDir::homePath());
+    tree->setCurrentIndex(home);
+    tree->expand(home);
+    // The folders load in the background: the home folder is brought into
+    // view once the dialog is up and again as the folders around it arrive.
+    const auto showCurrentFolder = [tree] { tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtTop); };
+    QObject::connect(&folders, &QFileSystemModel::directoryLoaded, tree, showCurrentFolder, Qt::QueuedConnection);
+    QTimer::singleShot(0, tree, showCurrentFolder);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, buttons,
+                     [buttons](const QModelIndex &current) {
+                         buttons->button(QDialogButtonBox::Ok)->setEnabled(current.isValid());
+                     });
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(home.isValid());
+
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(promptLabel);
+    layout->addWidget(tree, 1);
+    layout->addWidget(buttons);
+    const QMargins margins = layout->contentsMargins();
+    dialog.resize(promptWidth(promptLabel->fontMetrics(), prompt) + margins.left() + margins.right(),
+                  dialog.fontMetrics().height() * 24);
+
+    if (dialog.exec() != QDialog::Accepted || !tree->currentIndex().isValid())
         return std::nullopt;
-    return folder;
+    return QDir::cleanPath(folders.filePath(tree->currentIndex()));
 }
 
 bool QtPlatform::openAddress(const QUrl &address)

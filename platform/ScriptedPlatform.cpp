@@ -117,9 +117,9 @@ std::unique_ptr<QPrinter> ScriptedPlatform::showPrintDialog(QWidget *)
     return printer;
 }
 
-std::optional<QString> ScriptedPlatform::browseForFolder(QWidget *, const QString &title)
+std::optional<QString> ScriptedPlatform::browseForFolder(QWidget *, const QString &prompt)
 {
-    folderDialogs << title;
+    folderDialogs << prompt;
     runWhileShown();
     return takeFirst<std::optional<QString>>(m_folderAnswers, std::nullopt);
 }

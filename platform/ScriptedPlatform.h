@@ -19,7 +19,7 @@ public:
     std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) override;
     std::optional<ChosenFile> saveFileName(QWidget *parent, const FileDialogRequest &request) override;
     std::unique_ptr<QPrinter> showPrintDialog(QWidget *parent) override;
-    std::optional<QString> browseForFolder(QWidget *parent, const QString &title) override;
+    std::optional<QString> browseForFolder(QWidget *parent, const QString &prompt) override;
     bool openAddress(const QUrl &address) override;
     bool startProgram(const QString &path) override;
     // Noted in startedPrograms by name; never started.

@@ -824,12 +824,17 @@ private slots:
         QTest::addColumn<QString>("shown"); // name shown afterwards, empty for none
         QTest::addColumn<QString>("position");
         QTest::addColumn<QColor>("picture");
+        QTest::addColumn<bool>("drawn"); // the deleted record has no picture but a SMILES code
 
-        QTest::newRow("in the middle") << 25 << 7 << numberedName(8) << "7" << QColor(Qt::blue);
-        QTest::newRow("the last") << 25 << 25 << numberedName(24) << "24" << QColor(Qt::blue);
-        QTest::newRow("the only one") << 1 << 1 << "" << "0" << QColor();
+        QTest::newRow("in the middle") << 25 << 7 << numberedName(8) << "7" << QColor(Qt::blue) << false;
+        QTest::newRow("the last") << 25 << 25 << numberedName(24) << "24" << QColor(Qt::blue) << false;
+        QTest::newRow("the only one") << 1 << 1 << "" << "0" << QColor() << false;
+        QTest::newRow("with a structure drawn from its SMILES")
+            << 25 << 7 << numberedName(8) << "7" << QColor(Qt::blue) << true;
     }
 
+    // While "deleted forever" is up, the window shows nothing of the deleted
+    // record, its structure picture included; then the next record.
     void deleteRecord()
     {
         QFETCH(int, count);
@@ -837,12 +842,31 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, position);
         QFETCH(QColor, picture);
-        Form1 &form = openOn(numberedRecords(count));
+        QFETCH(bool, drawn);
+        std::vector<ChemicalRecord> records = numberedRecords(count);
+        if (drawn) {
+            records[std::size_t(deleted - 1)][Column::Image] = QString();
+            records[std::size_t(deleted - 1)][Column::SMILES] = QStringLiteral("CCO");
+        }
+        Form1 &form = openOn(records);
         goToRecord(form, deleted);
+        QVERIFY(!form.ui.chemstrimagebox->pixmap().isNull());
         m_platform.answerMessage(MessageResult::Yes);
+        QStringList shownWhileTold;
+        bool pictureWhileTold = true;
+        m_platform.whileShown = [&] {
+            if (m_platform.messages.empty() || m_platform.messages.back().text != kDeletedText)
+                return;
+            for (QWidget *box : form.entryFields())
+                shownWhileTold << boxText(box);
+            shownWhileTold << form.ui.Text5->text() << form.ui.Text8->text();
+            pictureWhileTold = !form.ui.chemstrimagebox->pixmap().isNull();
+        };
 
         trigger(form.ui.mnuDelete);
 
+        QCOMPARE(shownWhileTold, QStringList(qsizetype(form.entryFields().size()) + 2, QString()));
+        QVERIFY(!pictureWhileTold);
         QCOMPARE(m_platform.messages.size(), std::size_t(2));
         verifyMessage(m_platform.messages[0], kConfirmDeleteText, QStringLiteral("Delete Current Record"),
                       MessageButtons::YesNo, MessageIcon::Question, 2);
@@ -1025,34 +1049,105 @@ private slots:
         QCOMPARE(storedAfterClosing()[6][Column::Image], cancel ? storedImage : file);
     }
 
-    void failedStoreIsReported_data()
+    void recordThatCannotBeStoredStaysOpen_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::newRow("new record") << "mnuNew";
-        QTest::newRow("edited record") << "mnuEdit";
+        QTest::addColumn<bool>("database"); // false: the start-up refused the file
+        QTest::addColumn<bool>("typedBack"); // a value typed back as it was before the second try
+
+        QTest::newRow("new record, the database refuses") << "mnuNew" << true << false;
+        QTest::newRow("edited record, the database refuses") << "mnuEdit" << true << false;
+        QTest::newRow("edited record, a value typed back before the second try") << "mnuEdit" << true << true;
+        QTest::newRow("new record, no database open") << "mnuNew" << false << false;
+        QTest::newRow("edit, no database open") << "mnuEdit" << false << false;
     }
 
-    // A store that the database refuses is said plainly; the file keeps
-    // everything it held and the window is back in Normal mode.
-    void failedStoreIsReported()
+    // A store that fails leaves the window in its editing mode with every
+    // value typed, and says why and what the user can do: try again, or give
+    // the record up with an empty name. The next Update stores what the
+    // window shows then. With no database open there is nowhere to store,
+    // so the values stay to be copied elsewhere.
+    void recordThatCannotBeStoredStaysOpen()
     {
         QFETCH(QString, command);
+        QFETCH(bool, database);
+        QFETCH(bool, typedBack);
         const std::vector<ChemicalRecord> before = numberedRecords(25);
-        Form1 &form = openOn(before);
-        goToRecord(form, 7);
+        if (!database)
+            m_folder->writeFile(QStringLiteral("Vialdex.mdb"), QByteArray(4096, 'x'));
+        else
+            m_folder->writeDatabase(before);
+        Form1 &form = open();
+        m_platform.clear();
+        if (database)
+            goToRecord(form, 7);
         trigger(control<QAction>(form, command));
-        retype(form.ui.nametxt, QStringLiteral("NOT STORED"));
-        blockWrites();
+        const QString casBefore = form.ui.CAStxt->text();
+        retype(form.ui.nametxt, QStringLiteral("SODIUM AZIDE"));
+        retype(form.ui.CAStxt, QStringLiteral("26628-22-8"));
+        retype(form.ui.Text1, QStringLiteral("https://www.pubchem.example/compound/33557"));
+        const ShownRecord typed = shownRecord(form);
+        const QString modeLabel = visibleModeLabel(form);
+        if (database)
+            blockWrites();
 
         trigger(form.ui.mnuUpdate);
 
+        const QString reason = database
+            ? QStringLiteral("A file that the database needs could not be opened or created (Is a directory).\n\n"
+                             "What you typed is still in the window. Choose Update to try again, or empty the "
+                             "Chemical Name and choose Update to give the record up.")
+            : QStringLiteral("No database is open to store it in: Vialdex could not open \"%1\" when it started.\n\n"
+                             "What you typed is still in the window, to be copied elsewhere. Empty the Chemical "
+                             "Name and choose Update to give the record up.").arg(m_folder->databasePath());
         QCOMPARE(m_platform.messages.size(), std::size_t(1));
-        verifyFailureMessage(m_platform.messages.front(), QStringLiteral("The record was not saved."));
-        QCOMPARE(visibleModeLabel(form), QStringLiteral("Label10"));
-        QVERIFY(!form.ui.mnuUpdate->isEnabled());
-        QVERIFY(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        verifyMessage(m_platform.messages.front(), QStringLiteral("The record was not saved.\n\n") + reason,
+                      QStringLiteral("Vialdex"), MessageButtons::Ok, MessageIcon::Critical);
+        QCOMPARE(visibleModeLabel(form), modeLabel);
+        for (QWidget *field : form.entryFields()) {
+            QVERIFY2(!isBoxLocked(field), qPrintable(field->objectName()));
+            QCOMPARE(boxBackground(field), kLightYellow);
+        }
+        for (const QString &name : kEditingCommands)
+            QVERIFY2(isAvailable(form, name), qPrintable(name));
+        for (const QString &name : kWaysOut)
+            QVERIFY2(!isAvailable(form, name), qPrintable(name));
+        QVERIFY(!form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        const ShownRecord kept = shownRecord(form);
+        QStringList typedBoxes = typed.boxes; // the typed link is the record's, hidden, for the next try
+        if (database)
+            typedBoxes[columnIndex(Column::Link1)] = typed.host1;
+        QCOMPARE(kept.boxes, typedBoxes);
+        QCOMPARE(kept.host1, typed.host1);
+        QCOMPARE(kept.position, typed.position);
+
+        m_platform.clear();
+        if (!database) {
+            setBoxText(form.ui.nametxt, QString());
+            trigger(form.ui.mnuUpdate);
+            QCOMPARE(m_platform.messages.size(), std::size_t(1));
+            QCOMPARE(m_platform.messages.front().text, kNoNameText);
+            QCOMPARE(visibleModeLabel(form), QStringLiteral("Label10"));
+            verifyShownAsStored(shownRecord(form), {});
+            return;
+        }
         unblockWrites();
-        QVERIFY(sameRecords(storedAfterClosing(), before));
+        if (typedBack)
+            retype(form.ui.CAStxt, casBefore);
+        trigger(form.ui.mnuUpdate);
+        QVERIFY2(m_platform.messages.empty(), qPrintable(m_platform.messages.front().text));
+        QCOMPARE(visibleModeLabel(form), QStringLiteral("Label10"));
+        QVERIFY(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        ChemicalRecord stored = command == QLatin1String("mnuNew") ? ChemicalRecord{} : before[6];
+        stored[Column::Name] = QStringLiteral("SODIUM AZIDE");
+        stored[Column::CAS] = typedBack ? casBefore : QStringLiteral("26628-22-8");
+        stored[Column::Link1] = QStringLiteral("https://www.pubchem.example/compound/33557");
+        std::vector<ChemicalRecord> expected = before;
+        if (command == QLatin1String("mnuNew"))
+            expected.push_back(stored);
+        else
+            expected[6] = stored;
+        QVERIFY(sameRecords(storedAfterClosing(), expected));
     }
 
     // The record is still there, so the window shows it again and does not

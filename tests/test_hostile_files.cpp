@@ -401,8 +401,11 @@ private slots:
         QCOMPARE(m_platform.messages.size(), std::size_t(1));
         verifyMessage(m_platform.messages.front(),
                       QStringLiteral("The record was not saved.\n\nThe database is damaged, so nothing more is "
-                                     "stored into it."),
+                                     "stored into it.\n\nWhat you typed is still in the window. Choose Update to "
+                                     "try again, or empty the Chemical Name and choose Update to give the record up."),
                       kVialdexCaption, MessageButtons::Ok, MessageIcon::Critical);
+        QCOMPARE(form.ui.nametxt->toPlainText(), QStringLiteral("NEW"));
+        QVERIFY(!form.ui.Label17->isHidden()); // still New Data
         closeWindow();
         QCOMPARE(fileBytes(path()), damaged);
     }

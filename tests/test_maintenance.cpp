@@ -202,7 +202,7 @@ private slots:
         click(options->chameleonButton1);
         QCOMPARE(m_platform.folderDialogs,
                  QStringList(2, QStringLiteral("Select Backup folder for Database: Suppose, folder ABC is selected. "
-                                               "Then Backup folder will be ABC\\BackupVialdex")));
+                                               "Then Backup folder will be ABC/BackupVialdex")));
         const QString expected = chosen + QStringLiteral("/BackupVialdex");
         QCOMPARE(options->Text1->toPlainText(), expected);
         QCOMPARE(fileBytes(m_folder->filePath(QStringLiteral("sc-folder.txt"))), expected.toUtf8() + "\r\n");
@@ -228,14 +228,19 @@ private slots:
     void optionsWindowSaysWhatCouldNotBeWritten_data()
     {
         QTest::addColumn<bool>("settingBlocked"); // else the backup folder is
-        QTest::addColumn<QString>("firstLine");
-        QTest::newRow("setting file") << true << "The backup folder was not saved.";
-        QTest::newRow("backup folder") << false << "was not created.";
+        QTest::addColumn<QString>("text");        // %1: the program folder
+        QTest::newRow("setting file")
+            << true << "The backup folder was not saved.\n\nCannot write the backup folder setting "
+                       "\"%1/sc-folder.txt\": Filename refers to a directory.";
+        QTest::newRow("backup folder")
+            << false << "The backup folder \"%1/chosen/BackupVialdex\" was not created.\n\n"
+                        "A file of that name is in the way.";
     }
+    // Each reason is said in a sentence of its own, with its full stop.
     void optionsWindowSaysWhatCouldNotBeWritten()
     {
         QFETCH(bool, settingBlocked);
-        QFETCH(QString, firstLine);
+        QFETCH(QString, text);
         const QString chosen = m_folder->filePath(QStringLiteral("chosen"));
         QVERIFY(QDir().mkpath(chosen));
         if (settingBlocked) // no file can replace a folder of the setting file's name
@@ -248,10 +253,8 @@ private slots:
         m_platform.answerFolder(chosen);
         click(optionsWindow(form)->chameleonButton1);
         QCOMPARE(m_platform.messages.size(), std::size_t(1));
-        const MessageBoxRequest &message = m_platform.messages.front();
-        QVERIFY2(message.text.section(QLatin1Char('\n'), 0, 0).contains(firstLine), qPrintable(message.text));
-        QCOMPARE(message.caption, kVialdexCaption);
-        QCOMPARE(message.icon, MessageIcon::Critical);
+        verifyMessage(m_platform.messages.front(), text.arg(m_folder->path()), kVialdexCaption, MessageButtons::Ok,
+                      MessageIcon::Critical);
         QCOMPARE(fileBytes(m_folder->filePath(QStringLiteral("chosen/BackupVialdex"))),
                  settingBlocked ? QByteArray() : QByteArray("not a folder"));
     }

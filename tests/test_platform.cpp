@@ -7,7 +7,10 @@
 #include "QtPlatform.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -15,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace vialdex;
@@ -297,6 +301,66 @@ private slots:
     }
 
     // OK hands over the printer the dialog set up; Cancel hands over none.
+    void folderBrowserShowsItsPromptWhole_data()
+    {
+        QTest::addColumn<bool>("choose"); // else Cancel
+        QTest::newRow("a folder chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    // The prompt stands whole inside the dialog, not only in its title; the
+    // tree starts at the user's home folder and offers no way to make a
+    // folder; OK hands over the folder chosen.
+    void folderBrowserShowsItsPromptWhole()
+    {
+        QFETCH(bool, choose);
+        QTemporaryDir home;
+        const QString chosen = QDir(home.path()).filePath(QStringLiteral("Data, 2024"));
+        QVERIFY(QDir().mkdir(chosen));
+        const QByteArray homeBefore = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const QString prompt = QStringLiteral("Select Backup folder for Database: Suppose, folder ABC is selected. "
+                                              "Then Backup folder will be ABC/BackupVialdex");
+        QString title, shownPrompt, startedAt;
+        bool wholePromptShown = false;
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            const auto *label = dialog->findChild<QLabel *>(QStringLiteral("FolderBrowserPrompt"));
+            QVERIFY(label);
+            shownPrompt = label->text();
+            wholePromptShown = label->isVisible() && label->textFormat() == Qt::PlainText
+                               && label->heightForWidth(label->width()) <= label->height()
+                               && dialog->rect().contains(label->geometry());
+            auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("FolderBrowserTree"));
+            QVERIFY(tree);
+            auto *folders = qobject_cast<QFileSystemModel *>(tree->model());
+            QVERIFY(folders);
+            startedAt = folders->filePath(tree->currentIndex());
+            for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+                buttons << QString(button->text()).remove(QLatin1Char('&')); // a mnemonic where the style has one
+            auto *box = dialog->findChild<QDialogButtonBox *>();
+            if (choose) {
+                tree->setCurrentIndex(folders->index(chosen));
+                box->button(QDialogButtonBox::Ok)->click();
+            } else {
+                box->button(QDialogButtonBox::Cancel)->click();
+            }
+        });
+
+        QtPlatform platform(QStringLiteral("VialdexVersion"));
+        const std::optional<QString> folder = platform.browseForFolder(nullptr, prompt);
+        qputenv("HOME", homeBefore);
+
+        QCOMPARE(title, QStringLiteral("Browse For Folder"));
+        QCOMPARE(shownPrompt, prompt);
+        QVERIFY(wholePromptShown);
+        QCOMPARE(startedAt, QDir(home.path()).canonicalPath());
+        QCOMPARE(buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
+        QCOMPARE(folder, choose ? std::optional<QString>(chosen) : std::nullopt);
+    }
+
     void printDialogHandsOverThePrinter()
     {
         QtPlatform platform(QStringLiteral("VialdexVersion"));

@@ -13,6 +13,9 @@
 #include <QtTest>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <cerrno>
 
 using namespace vialdex;
 using namespace vialdex::test;
@@ -77,6 +80,44 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), content);
         }
+    }
+
+    void sqliteFailuresAreSaidInPlainWords_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("engineText");
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("said");
+
+        QTest::newRow("read-only file") << SQLITE_READONLY << "attempt to write a readonly database" << 0
+                                        << "The database file is read-only, so nothing can be stored into it.";
+        QTest::newRow("full disk") << SQLITE_FULL << "database or disk is full" << ENOSPC
+                                   << "The disk that holds the database is full.";
+        QTest::newRow("damaged file") << SQLITE_CORRUPT << "database disk image is malformed" << 0
+                                      << "The database file is damaged.";
+        QTest::newRow("locked file") << SQLITE_BUSY << "database is locked" << 0
+                                     << "The database is in use by another program.";
+        QTest::newRow("write error, with its extended code") << SQLITE_IOERR_WRITE << "disk I/O error" << EIO
+                                                             << "The database file could not be read or written "
+                                                                "(Input/output error).";
+        QTest::newRow("journal cannot be made") << SQLITE_CANTOPEN << "unable to open database file" << EACCES
+                                                << "A file that the database needs could not be opened or created "
+                                                   "(Permission denied).";
+        QTest::newRow("any other failure of the engine") << SQLITE_CONSTRAINT << "UNIQUE constraint failed: DATA1.x" << 0
+                                                         << "The database engine reports: UNIQUE constraint failed: "
+                                                            "DATA1.x.";
+        QTest::newRow("the record store's own words") << -1 << "the database file cannot be reached" << 0
+                                                      << "The database file cannot be reached.";
+    }
+    // What SQLite reports reaches the user as a sentence of plain words,
+    // never as the engine's own text alone.
+    void sqliteFailuresAreSaidInPlainWords()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, engineText);
+        QFETCH(int, systemError);
+        QFETCH(QString, said);
+        QCOMPARE(plainDatabaseReason(code, engineText, systemError), said);
     }
 
     void openWithoutTableFailsAndLeavesFileAlone()
@@ -594,6 +635,42 @@ private slots:
         set.Close();
         QCOMPARE(sqliteShell(m_path, QStringLiteral("SELECT group_concat(Name) FROM DATA1")).second.trimmed(),
                  QStringLiteral("A,B,SECOND TRY"));
+    }
+
+    void storeThatFailedCanBeTriedAgain_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("new record") << true;
+        QTest::newRow("edited record") << false;
+    }
+    // A store that fails (here SQLite cannot make its journal where a
+    // folder of that name stands) leaves the change open and the file as it
+    // was; the same store succeeds once the cause is gone.
+    void storeThatFailedCanBeTriedAgain()
+    {
+        QFETCH(bool, adding);
+        makeNames({QStringLiteral("A"), QStringLiteral("B")});
+        const QString journal = m_path + QStringLiteral("-journal");
+        RecordSet set(m_path);
+        if (adding)
+            set.AddNew();
+        else
+            set.Edit();
+        set.setValue(Column::Name, QStringLiteral("STORED AT THE SECOND TRY"));
+        QVERIFY(QDir().mkdir(journal));
+        try {
+            set.Update();
+            QFAIL("stored without a journal");
+        } catch (const RecordSetError &e) {
+            QCOMPARE(e.message(), QStringLiteral("A file that the database needs could not be opened or created "
+                                                 "(Is a directory)."));
+        }
+        QVERIFY(set.editMode() != RecordSet::EditMode::None);
+        QVERIFY(QDir().rmdir(journal));
+        set.Update(); // the very next try
+        set.Close();
+        QCOMPARE(sqliteShell(m_path, QStringLiteral("SELECT group_concat(Name) FROM DATA1")).second.trimmed(),
+                 adding ? QStringLiteral("A,B,STORED AT THE SECOND TRY") : QStringLiteral("STORED AT THE SECOND TRY,B"));
     }
 
     // CancelUpdate gives up an add or an edit without moving: the record

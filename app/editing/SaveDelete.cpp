@@ -42,12 +42,28 @@ const MessageBoxRequest kGiveUpNewRecordQuestion{
     QStringLiteral("The new record has not been saved. Give it up and search?"), kVialdexCaption,
     MessageButtons::YesNo, MessageIcon::Question, 2};
 
-// A store or delete that the database refused (disk full, file not
-// writable) is told, with its reason, rather than passed over: the user must
-// know that the record was not stored or not deleted.
+const QString kNotSaved = QStringLiteral("The record was not saved.");
+const QString kTryAgain = QStringLiteral("What you typed is still in the window. Choose Update to try again, or empty "
+                                         "the Chemical Name and choose Update to give the record up.");
+const QString kNoDatabase = QStringLiteral("No database is open to store it in: Vialdex could not open \"%1\" when "
+                                           "it started.");
+const QString kCopyOrGiveUp = QStringLiteral("What you typed is still in the window, to be copied elsewhere. Empty "
+                                             "the Chemical Name and choose Update to give the record up.");
+
+// A delete that the database refused (disk full, file not writable) is
+// told, with its reason, rather than passed over: the user must know that
+// the record was not deleted.
 void reportFailure(Form1 &form, const QString &what, const std::exception &e)
 {
     form.platform().showMessage(&form, failureMessage(what, QString::fromUtf8(e.what())));
+}
+
+// A record that could not be stored stays open in its editing mode with
+// everything typed, as the user left it before Update: nothing of the mode
+// was changed yet.
+void keepRecordOpen(Form1 &form, const QString &reason, const QString &whatNow)
+{
+    form.platform().showMessage(&form, failureMessage(kNotSaved, asSentence(reason) + QStringLiteral("\n\n") + whatNow));
 }
 
 void returnToNormalMode(Form1 &form)
@@ -81,10 +97,11 @@ void refuseRecordWithoutName(Form1 &form)
     firstRecord(form);
 }
 
-// A failed store leaves the file as it was and the change open. A new
-// record stored into a table that was empty is shown: the cursor stays
-// where it was, on no record, and the save would look failed.
-void storeOpenChange(Form1 &form)
+// True when the record is stored. A failed store leaves the file as it was
+// and the change open, for another try. A new record stored into a table
+// that was empty is shown: the cursor stays where it was, on no record, and
+// the save would look failed.
+bool storeOpenChange(Form1 &form)
 {
     RecordSet &records = form.Data1().recordset();
     const bool adding = records.editMode() == RecordSet::EditMode::Adding;
@@ -92,11 +109,12 @@ void storeOpenChange(Form1 &form)
         form.Data1().writeBoxesToRecord();
         records.Update();
     } catch (const std::exception &e) {
-        reportFailure(form, QStringLiteral("The record was not saved."), e);
-        return;
+        keepRecordOpen(form, QString::fromUtf8(e.what()), kTryAgain);
+        return false;
     }
     if (adding && records.AbsolutePosition() < 0)
         skipOnFailure([&records] { records.MoveLast(); }); // where a new record joins the order
+    return true;
 }
 
 // Edit found no record, so what was typed has nowhere to go. The boxes show
@@ -140,18 +158,21 @@ void setBoxTexts(const std::vector<QWidget *> &boxes, const QStringList &texts)
         setBoxText(boxes[i], texts.at(static_cast<qsizetype>(i)));
 }
 
-// True when the record is gone. When the database refuses, the boxes show
-// the record again, as it is still there.
+// True when the record is gone. Its structure picture (or the structure
+// drawn from its SMILES) goes with the blanked boxes. When the database
+// refuses, the window shows the record again, as it is still there.
 bool deleteShownRecord(Form1 &form)
 {
     const std::vector<QWidget *> boxes = recordDisplayBoxes(form);
     const QStringList shown = boxTexts(boxes);
     setBoxTexts(boxes, QStringList(shown.size(), QString()));
+    clearEmptyPicture(form);
     try {
         form.Data1().recordset().Delete();
         return true;
     } catch (const std::exception &e) {
         setBoxTexts(boxes, shown);
+        showRecordDisplay(form);
         reportFailure(form, QStringLiteral("The record was not deleted."), e);
         return false;
     }
@@ -170,21 +191,32 @@ void moveOffDeletedRecord(Form1 &form)
 
 } // namespace
 
+// The window goes back to Normal mode before each message that ends the
+// editing mode, and after the store only once it succeeded: a record that
+// could not be stored stays open as it was.
 void updateRecord(Form1 &form)
 {
-    returnToNormalMode(form);
     const bool changeOpen = hasOpenChange(form);
     if (changeOpen)
         copyLinksIntoRecord(form);
     if (form.ui.nametxt->toPlainText().isEmpty()) {
+        returnToNormalMode(form);
         refuseRecordWithoutName(form);
         return;
     }
-    if (!checkRecordLimit(form))
+    if (!form.Data1().hasRecordset()) {
+        keepRecordOpen(form, kNoDatabase.arg(form.Data1().databaseName()), kCopyOrGiveUp);
         return;
-    if (changeOpen)
-        storeOpenChange(form);
-    else
+    }
+    if (isOverRecordLimit(form)) {
+        returnToNormalMode(form);
+        checkRecordLimit(form); // its message
+        return;
+    }
+    if (changeOpen && !storeOpenChange(form))
+        return;
+    returnToNormalMode(form);
+    if (!changeOpen)
         dropTypingWithoutRecord(form);
     refreshPositionLabel(form);
     showRecordDisplay(form);

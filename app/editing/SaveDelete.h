@@ -4,14 +4,16 @@ namespace vialdex {
 
 class Form1;
 
-// The Update command (mnuUpdate): back to the Normal mode, then the record
-// that New or Edit opened is stored, with the links typed into Text1 and
-// Text2. A record without a name is given up (with a message) and the first
-// record shown; over the record limit nothing is stored. A store that fails
-// in the database is reported; the file keeps what it held. When nothing
-// was open for change (Edit on an empty table), the user is told and the
-// boxes show the current record again. The first record stored into an
-// empty table is shown.
+// The Update command (mnuUpdate): the record that New or Edit opened is
+// stored, with the links typed into Text1 and Text2, and the window goes
+// back to the Normal mode. A record without a name is given up (with a
+// message) and the first record shown; over the record limit nothing is
+// stored. A store that fails in the database, or that has no database to go
+// to, is reported and the window stays in its editing mode with everything
+// typed, for another try; the file keeps what it held. When nothing was
+// open for change (Edit on an empty table), the user is told and the boxes
+// show the current record again. The first record stored into an empty
+// table is shown.
 void updateRecord(Form1 &form);
 
 // Before a search in the New Data mode, which moves off the new record:

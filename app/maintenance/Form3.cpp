@@ -22,7 +22,7 @@ namespace vialdex {
 namespace {
 
 const QString kBrowsePrompt = QStringLiteral(
-    "Select Backup folder for Database: Suppose, folder ABC is selected. Then Backup folder will be ABC\\BackupVialdex");
+    "Select Backup folder for Database: Suppose, folder ABC is selected. Then Backup folder will be ABC/BackupVialdex");
 
 ChameleonButton *makeButton(QWidget *parent, const char *name, const char *caption, const QRect &place)
 {

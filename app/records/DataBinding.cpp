@@ -49,17 +49,18 @@ void DataBinding::refreshPositionLabel()
     m_positionLabel->setText(QString::number(recordset().AbsolutePosition() + 1));
 }
 
-// Only the boxes whose text changed since the binding filled them are
-// written: an untouched field must be stored back exactly as it was, a NULL
-// as NULL and a number stored by another tool as that number.
+// Only the boxes whose text changed since the binding filled them give
+// their text: an untouched field must be stored back exactly as it was, a
+// NULL as NULL and a number stored by another tool as that number. That is
+// the value it was filled with, given back also after a store that failed
+// took what the box held then.
 void DataBinding::writeBoxesToRecord()
 {
     RecordSet &records = recordset();
     if (records.editMode() == RecordSet::EditMode::None)
         throw RecordSetError(QStringLiteral("There is no record open for change."));
     for (std::size_t i = 0; i < m_boxes.size(); ++i)
-        if (boxChanged(i))
-            records.setValue(m_boxes[i].column, boxText(m_boxes[i].box));
+        records.setValue(m_boxes[i].column, boxChanged(i) ? boxText(m_boxes[i].box) : m_filledValues[i]);
 }
 
 bool DataBinding::boxesChanged() const
@@ -89,7 +90,8 @@ void DataBinding::showCurrentRecord()
 void DataBinding::fillBoxes(const ChemicalRecord *record)
 {
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-        setBoxText(m_boxes[i].box, record ? (*record)[m_boxes[i].column] : QString());
+        m_filledValues[i] = record ? (*record)[m_boxes[i].column] : QString();
+        setBoxText(m_boxes[i].box, m_filledValues[i]);
         m_shownTexts[i] = boxText(m_boxes[i].box);
     }
 }

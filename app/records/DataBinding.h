@@ -65,7 +65,8 @@ public:
     void refreshPositionLabel();
     // Copies the texts of the bound boxes that changed since they were
     // filled into the change that Edit or AddNew opened, for the Update that
-    // stores it.
+    // stores it; the others give the change back the values they were
+    // filled with (a store that failed may have taken an earlier text).
     void writeBoxesToRecord();
     // True when a bound box holds other text than the binding last put there:
     // the user typed into it, or a command set it (the image path).
@@ -85,6 +86,7 @@ private:
 
     BoundBoxes m_boxes;
     std::array<QString, kColumnCount> m_shownTexts; // what fillBoxes left in each box
+    std::array<QString, kColumnCount> m_filledValues; // the values it was given, NULL kept
     QLabel *m_positionLabel;
     QString m_databaseName;
     RecordSource m_recordSource = RecordSource::Table;

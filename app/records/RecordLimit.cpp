@@ -14,13 +14,18 @@ std::optional<int> recordCount(Form1 &form)
     return count;
 }
 
+bool isOverRecordLimit(Form1 &form)
+{
+    return recordCount(form).value_or(0) > kMaxRecords;
+}
+
 bool checkRecordLimit(Form1 &form)
 {
-    if (recordCount(form).value_or(0) > kMaxRecords)
+    if (isOverRecordLimit(form))
         form.platform().showMessage(&form, {QStringLiteral("Vialdex supports maximum 1 Million records."),
                                             kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
     // The count is read afresh: the check stores nothing.
-    return recordCount(form).value_or(0) <= kMaxRecords;
+    return !isOverRecordLimit(form);
 }
 
 } // namespace vialdex

@@ -9,6 +9,10 @@ class Form1;
 // The program supports at most this many records.
 inline constexpr int kMaxRecords = 1000000;
 
+// True when the record set holds more than kMaxRecords records; false
+// without a record set.
+bool isOverRecordLimit(Form1 &form);
+
 // The record-limit check that commands make before their record work. With
 // more than kMaxRecords records it shows the limit message; it tells whether
 // the caller may go on with its record work. Without a record set it shows

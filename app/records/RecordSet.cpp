@@ -2,6 +2,7 @@
 
 #include "RecordSetFile.h"
 #include "RecordSetSql.h"
+#include "Sentence.h"
 #include "TextKey.h"
 
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace vialdex {
@@ -23,6 +25,15 @@ void bindText(SQLite::Statement &statement, int index, const QString &text)
         statement.bind(index);
     else
         statement.bind(index, utf8(text));
+}
+
+// Readies a statement kept for many runs for the next one. A statement whose
+// last run failed reports that failure again at its reset: the failure was
+// told then, and must not fail every later run too (a record whose store
+// failed once could never be stored).
+void readyForRun(SQLite::Statement &statement)
+{
+    statement.tryReset();
 }
 
 // The columns of a row read with a statement that selects them in order,
@@ -72,7 +83,12 @@ DatabaseOpenError damagedAtOpen(const QString &path)
                                                     .arg(QFileInfo(path).absoluteFilePath())};
 }
 
-DatabaseOpenError openError(const QString &path, const SQLite::Exception &e)
+int systemErrorOf(const SQLite::Database *db)
+{
+    return db ? sqlite3_system_errno(db->getHandle()) : 0;
+}
+
+DatabaseOpenError openError(const QString &path, const SQLite::Exception &e, int systemError)
 {
     const QString file = QFileInfo(path).absoluteFilePath();
     switch (e.getErrorCode() & 0xff) {
@@ -88,12 +104,52 @@ DatabaseOpenError openError(const QString &path, const SQLite::Exception &e)
                                "Close that program and start Vialdex again.").arg(file)};
     default:
         return {DatabaseOpenError::Reason::Other,
-                QStringLiteral("The database \"%1\" cannot be opened: %2")
-                    .arg(file, QString::fromUtf8(e.what()))};
+                QStringLiteral("The database \"%1\" cannot be opened. %2")
+                    .arg(file, plainDatabaseReason(e.getErrorCode(), QString::fromUtf8(e.what()), systemError))};
     }
 }
 
 } // namespace
+
+// SQLite's own texts ("attempt to write a readonly database") are for
+// programmers; the user reads what happened in words of his own, with the
+// system's reason where there is one ("No space left on device").
+QString plainDatabaseReason(int errorCode, const QString &engineText, int systemError)
+{
+    const QString systemReason =
+        systemError > 0 ? QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError))) : QString();
+    switch (errorCode & 0xff) {
+    case SQLITE_READONLY:
+        return QStringLiteral("The database file is read-only, so nothing can be stored into it.");
+    case SQLITE_FULL:
+        return QStringLiteral("The disk that holds the database is full.");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("The database file is damaged.");
+    case SQLITE_NOTADB:
+        return QStringLiteral("The file is not a database.");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("The database is in use by another program.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("A file that the database needs could not be opened or created%1.").arg(systemReason);
+    case SQLITE_IOERR:
+        return QStringLiteral("The database file could not be read or written%1.").arg(systemReason);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Vialdex is not permitted to change the database file.");
+    case SQLITE_NOMEM:
+        return QStringLiteral("There is not enough memory.");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("A value is too large to be stored.");
+    case SQLITE_NOLFS:
+        return QStringLiteral("The database file is too large for this system.");
+    default:
+        break;
+    }
+    if (errorCode < 0) // the record store's own words
+        return asSentence(engineText);
+    return asSentence(QStringLiteral("The database engine reports: ") + engineText.trimmed());
+}
 
 RecordSetError::RecordSetError(const QString &message)
     : std::runtime_error(message.toStdString())
@@ -182,7 +238,7 @@ void RecordSet::openFile(const OpenProgress &progress)
         transaction.commit();
         prepareStatements();
     } catch (const SQLite::Exception &e) {
-        const DatabaseOpenError error = openError(m_path, e);
+        const DatabaseOpenError error = openError(m_path, e, systemErrorOf(m_db.get()));
         Close();
         throw error;
     } catch (const DatabaseOpenError &) {
@@ -212,7 +268,8 @@ decltype(auto) RecordSet::guarded(Work &&work) const
         return std::forward<Work>(work)();
     } catch (const SQLite::Exception &e) {
         if (!reportsDamage(e))
-            throw RecordSetError(QString::fromUtf8(e.what()));
+            throw RecordSetError(plainDatabaseReason(e.getErrorCode(), QString::fromUtf8(e.what()),
+                                                     systemErrorOf(m_db.get())));
         m_damaged = true;
         tellDamage();
         throw RecordSetError(kDamagedNoChange);
@@ -247,7 +304,7 @@ void RecordSet::commitOwnChange(SQLite::Transaction &transaction)
 
 void RecordSet::writeKeys(qint64 row, const ChemicalRecord &record)
 {
-    m_writeKeys->reset();
+    readyForRun(*m_writeKeys);
     m_writeKeys->bind(1, static_cast<std::int64_t>(row));
     int index = 2;
     for (Column c : kSearchColumns)
@@ -401,7 +458,7 @@ void RecordSet::readCurrent()
     if (m_place != Place::OnRecord)
         return;
     try {
-        m_readRecord->reset();
+        readyForRun(*m_readRecord);
         m_readRecord->bind(1, static_cast<std::int64_t>(m_order.row(m_slot)));
         if (m_readRecord->executeStep()) {
             m_current = recordOf(*m_readRecord, kAllColumns);
@@ -437,7 +494,7 @@ void RecordSet::FindFirst(Column column, const QString &text)
     const QString key = textKey(text);
     const std::optional<std::size_t> first = guarded([&] {
         SQLite::Statement &find = findStatement(column);
-        find.reset();
+        readyForRun(find);
         find.bind(1, utf8(key));
         return m_source == RecordSource::Table ? firstMatchInTableOrder(find)
                                                : firstMatchByName(find, column, key);
@@ -519,7 +576,7 @@ bool RecordSet::keyMatches(qint64 row, Column column, const QString &key)
         match = std::make_unique<SQLite::Statement>(
             db(), utf8(QStringLiteral("SELECT 1 FROM DATA1_FIND WHERE Row = ? AND %1 = ?")
                            .arg(QString::fromLatin1(columnName(column)))));
-    match->reset();
+    readyForRun(*match);
     match->bind(1, static_cast<std::int64_t>(row));
     match->bind(2, utf8(key));
     return match->executeStep();
@@ -614,7 +671,7 @@ void RecordSet::Update()
 
 qint64 RecordSet::storeNewRecord()
 {
-    m_insertRecord->reset();
+    readyForRun(*m_insertRecord);
     for (std::size_t i = 0; i < kColumnCount; ++i)
         bindText(*m_insertRecord, static_cast<int>(i) + 1, m_pending.values[i]);
     m_insertRecord->exec();
@@ -699,7 +756,7 @@ void RecordSet::checkIntegrity() const
         return check.executeStep() ? columnText(check.getColumn(0)) : QStringLiteral("no answer");
     });
     if (verdict != QLatin1String("ok"))
-        throw RecordSetError(QStringLiteral("The database is damaged: %1").arg(verdict));
+        throw RecordSetError(QStringLiteral("The database is damaged (its check found: %1).").arg(verdict.trimmed()));
 }
 
 bool RecordSet::forEachRecord(const RecordVisitor &visit) const

@@ -27,6 +27,11 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// What an SQLite failure means, in a sentence for the user: errorCode is
+// SQLite's result code (negative for a failure the record store words
+// itself in engineText), systemError the errno behind it, or 0.
+QString plainDatabaseReason(int errorCode, const QString &engineText, int systemError);
+
 // Why a database file could not be taken into use. A file refused as
 // Unusable, NoTable or NotADatabase is left exactly as it was.
 class DatabaseOpenError : public RecordSetError {

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -194,13 +195,34 @@ void TextBox::showWholeLinesOnly()
 
 QString TextBox::text() const
 {
+    return textBetween(0, static_cast<int>(textLength()));
+}
+
+// The last position of a block is its break; the characters it stands for
+// are kept with the block that follows.
+QString TextBox::textBetween(int from, int to) const
+{
     QString text;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin())
-            text += lineBreakBefore(block);
-        text += block.text();
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        const int start = block.position();
+        const int breakAt = start + block.length() - 1;
+        const int first = std::max(from, start);
+        const int last = std::min(to, breakAt);
+        if (last > first)
+            text += block.text().mid(first - start, last - first);
+        if (breakAt < to && block.next().isValid())
+            text += lineBreakBefore(block.next());
     }
     return text;
+}
+
+QMimeData *TextBox::createMimeDataFromSelection() const
+{
+    const QTextCursor selection = textCursor();
+    auto *selected = new QMimeData;
+    selected->setText(textBetween(selection.selectionStart(), selection.selectionEnd()));
+    return selected;
 }
 
 // Set without an undo step: the user cannot undo a record into the box.
@@ -213,7 +235,16 @@ void TextBox::setText(const QString &text)
     insertExactText(cursor, text);
     cursor.endEditBlock();
     document()->setUndoRedoEnabled(true);
+    showFromFirstLine();
+}
+
+// The scroll position is the box's own, not its text's: a box one line high
+// that was scrolled down while the user typed several lines would show a
+// new value scrolled past its only line, as if empty.
+void TextBox::showFromFirstLine()
+{
     moveCursor(QTextCursor::Start);
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 void TextBox::insertFromMimeData(const QMimeData *source)

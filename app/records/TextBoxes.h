@@ -47,7 +47,9 @@ private:
 // remembers the characters it stands for. A long line is held as blocks of
 // at most a few thousand characters joined by nothing, since Qt lays a block
 // out in a time that grows with the square of its length when it has no
-// blanks: a value of megabytes shows and pastes at once.
+// blanks: a value of megabytes shows and pastes at once. Copy, Cut and drag
+// hand on the selected characters exactly so; a display shows the box from
+// its first line.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -70,10 +72,14 @@ protected:
     // Shift+Enter starts a new line as Enter does.
     void keyPressEvent(QKeyEvent *e) override;
     void insertFromMimeData(const QMimeData *source) override;
+    QMimeData *createMimeDataFromSelection() const override;
 
 private:
+    // The characters held between two positions of the document.
+    QString textBetween(int from, int to) const;
     void cutTypedExcess(qsizetype lengthBefore);
     void showWholeLinesOnly();
+    void showFromFirstLine();
     void keepTypingFormatPlain();
 
     int m_typedLimit = kNoTypedLimit;
