@@ -12,6 +12,7 @@
 #include "navigation/InputFilters.h"
 #include "navigation/KeyDispatch.h"
 #include "navigation/Navigation.h"
+#include "recordlist/RecordListCommand.h"
 #include "records/DisplayRefresh.h"
 #include "records/Form1.h"
 #include "records/SmilesDisplay.h"
@@ -48,6 +49,7 @@ const CommandRow kCommands[] = {
     {&C::mnuLast, &C::lastbtn, lastRecord},
     {&C::mnuNext, &C::nextbtn, nextRecord},
     {&C::mnuPrevious, &C::previousbtn, previousRecord},
+    {&C::mnuRecordList, nullptr, showRecordList},
     // Editing
     {&C::mnuNew, nullptr, newRecord},
     {&C::mnuEdit, nullptr, editRecord},

@@ -306,7 +306,8 @@ private slots:
                                   << QStringList{"mnuExport", "-", "mnuBackup", "mnuSelectBackup", "-", "mnuClearDB"};
         QTest::newRow("Export") << "mnuExport" << "&Export" << QStringList{"mnuExportSingle", "mnuExportDatabase"};
         QTest::newRow("View") << "mnuView" << "&View"
-                              << QStringList{"mnuNext", "mnuPrevious", "mnuFirst", "mnuLast", "-", "mnuLink1", "mnuLink2", "mnuGoogle"};
+                              << QStringList{"mnuNext", "mnuPrevious", "mnuFirst", "mnuLast", "-", "mnuLink1", "mnuLink2", "mnuGoogle",
+                                               "-", "mnuRecordList"};
         QTest::newRow("Record") << "mnuRecord" << "&Record"
                                 << QStringList{"mnuNew", "-", "mnuEdit", "-", "mnuUpdate", "-", "mnuDelete", "-", "mnuFillFromSmiles"};
         QTest::newRow("Tools") << "mnuTools" << "&Tools" << QStringList{"mnuSortAZ", "mnuSortZA", "-", "mnuOptions"};

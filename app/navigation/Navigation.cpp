@@ -117,4 +117,15 @@ void lastRecord(Form1 &form) { navigate(form, Move::Last); }
 void nextRecord(Form1 &form) { navigate(form, Move::Next); }
 void previousRecord(Form1 &form) { navigate(form, Move::Previous); }
 
+void moveToPosition(Form1 &form, int position)
+{
+    if (runPrologue(form, Move::Next)) {
+        skipOnFailure([&form, position] { form.Data1().recordset().setAbsolutePosition(position); });
+        form.setWindowTitle(kVialdexCaption);
+        refreshStructurePicture(form);
+        refreshLinkHosts(form);
+    }
+    clearEmptyPicture(form);
+}
+
 } // namespace vialdex

@@ -16,4 +16,9 @@ void lastRecord(Form1 &form);
 void nextRecord(Form1 &form);
 void previousRecord(Form1 &form);
 
+// Moves to the record at a place of the present order (chosen elsewhere,
+// such as in the record list) as Next moves: the same presentation, checks
+// and refreshes, the caption "Vialdex".
+void moveToPosition(Form1 &form, int position);
+
 } // namespace vialdex

@@ -17,6 +17,7 @@ void DataBinding::open(const OpenProgress &progress)
 {
     m_recordSet.reset(); // the file is held exclusively: let go of it before opening again
     m_recordSet = std::make_unique<RecordSet>(m_databaseName, m_recordSource, progress);
+    ++m_opens;
     m_recordSet->setRepositionHandler([this] { showCurrentRecord(); });
     showCurrentRecord();
     if (m_onDamage)
@@ -35,6 +36,8 @@ void DataBinding::Refresh()
 void DataBinding::Close()
 {
     m_recordSet.reset();
+    if (m_onRecordsChanged)
+        m_onRecordsChanged();
 }
 
 RecordSet &DataBinding::recordset() const
@@ -85,6 +88,17 @@ void DataBinding::showCurrentRecord()
 {
     fillBoxes(m_recordSet->currentRecord());
     refreshPositionLabel();
+    tellIfRecordsChanged();
+}
+
+void DataBinding::tellIfRecordsChanged()
+{
+    const std::pair changes{m_opens, m_recordSet->changeCount()};
+    if (changes == m_toldChanges)
+        return;
+    m_toldChanges = changes;
+    if (m_onRecordsChanged)
+        m_onRecordsChanged();
 }
 
 void DataBinding::fillBoxes(const ChemicalRecord *record)

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 class QLabel;
 class QWidget;
@@ -57,6 +59,11 @@ public:
     // RecordSet::setDamageHandler).
     void setDamageHandler(std::function<void()> handler) { m_onDamage = std::move(handler); }
 
+    // Called when what the records hold or their order may have changed: a
+    // change stored, a record deleted, the records re-ordered, the file
+    // opened or closed. Moves alone do not call it.
+    void setRecordsChangedHandler(std::function<void()> handler) { m_onRecordsChanged = std::move(handler); }
+
     bool hasRecordset() const { return m_recordSet != nullptr; }
     RecordSet &recordset() const;
 
@@ -81,6 +88,7 @@ public:
 private:
     // The answer to every change of the current record.
     void showCurrentRecord();
+    void tellIfRecordsChanged();
     void fillBoxes(const ChemicalRecord *record);
     bool boxChanged(std::size_t index) const;
 
@@ -92,6 +100,10 @@ private:
     RecordSource m_recordSource = RecordSource::Table;
     std::unique_ptr<RecordSet> m_recordSet;
     std::function<void()> m_onDamage;
+    std::function<void()> m_onRecordsChanged;
+    // The record set and change count last told of (RecordSet::changeCount).
+    std::uint64_t m_opens = 0;
+    std::pair<std::uint64_t, std::uint64_t> m_toldChanges{0, 0};
 };
 
 } // namespace vialdex

@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHideEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -424,6 +425,11 @@ void Form1::buildMenus()
     ui.mnuLink1 = addItem(ui.mnuView, "mnuLink1", "Link 1                      Shift + 1");
     ui.mnuLink2 = addItem(ui.mnuView, "mnuLink2", "Link 2                      Shift + 2");
     ui.mnuGoogle = addItem(ui.mnuView, "mnuGoogle", "Google Search        Shift + 3");
+    ui.mnuView->addSeparator();
+    // Beside the written items: a window of its own, with a key that no
+    // written key uses, shown by the item itself.
+    ui.mnuRecordList = addItem(ui.mnuView, "mnuRecordList", "&Record List");
+    ui.mnuRecordList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
 
     ui.mnuRecord = addMenu(bar, "mnuRecord", "&Record");
     ui.mnuNew = addItem(ui.mnuRecord, "mnuNew", "&New             Ctrl + N");

@@ -78,6 +78,7 @@ public:
         QAction *mnuPrint, *mnuExit;
         QMenu *mnuView;
         QAction *mnuNext, *mnuPrevious, *mnuFirst, *mnuLast, *mnuLink1, *mnuLink2, *mnuGoogle;
+        QAction *mnuRecordList;
         QMenu *mnuRecord;
         QAction *mnuNew, *mnuEdit, *mnuUpdate, *mnuDelete;
         QAction *mnuFillFromSmiles;

@@ -3,6 +3,7 @@
 #include "RecordSetFile.h"
 #include "RecordSetSql.h"
 #include "Sentence.h"
+#include "TextIndex.h"
 #include "TextKey.h"
 
 #include <QFileInfo>
@@ -233,7 +234,7 @@ void RecordSet::openFile(const OpenProgress &progress)
         m_db->exec("COMMIT");
         m_db->exec("PRAGMA journal_mode = DELETE"); // one file to copy; a WAL file is turned back
         SQLite::Transaction transaction(*m_db, SQLite::TransactionBehavior::EXCLUSIVE);
-        if (prepareKeyTable(*m_db, inspection, progress))
+        if (prepareIndexes(inspection, progress))
             stampOwnChange(*m_db);
         transaction.commit();
         prepareStatements();
@@ -247,6 +248,22 @@ void RecordSet::openFile(const OpenProgress &progress)
     }
 }
 
+// The key table, then the text index. When both have long work, the key
+// table's share of the progress is the first two fifths.
+bool RecordSet::prepareIndexes(const FileInspection &inspection, const OpenProgress &progress)
+{
+    const bool ownLast = !inspection.writeAheadLog && changedLastByProgram(*m_db);
+    OpenProgress keyProgress = progress;
+    OpenProgress indexProgress = progress;
+    if (progress && textIndexNeedsWork(*m_db, ownLast)) {
+        keyProgress = [&progress](int percent) { progress(percent * 2 / 5); };
+        indexProgress = [&progress](int percent) { progress(40 + percent * 3 / 5); };
+    }
+    const bool keysChanged = prepareKeyTable(*m_db, inspection, keyProgress);
+    const bool indexChanged = prepareTextIndex(*m_db, ownLast, indexProgress);
+    return keysChanged || indexChanged;
+}
+
 void RecordSet::prepareStatements()
 {
     m_readRecord = std::make_unique<SQLite::Statement>(*m_db, utf8(selectColumns(kAllColumns, QStringLiteral("WHERE rowid = ?"))));
@@ -256,6 +273,7 @@ void RecordSet::prepareStatements()
     m_writeKeys = std::make_unique<SQLite::Statement>(
         *m_db, utf8(QStringLiteral("INSERT OR REPLACE INTO DATA1_FIND VALUES (%1)")
                         .arg(sqlList(placeholders(kSearchColumns.size() + 1)))));
+    m_textIndex = std::make_unique<TextIndexWriter>(*m_db);
 }
 
 // Runs work on the database; an SQLite failure becomes a RecordSetError,
@@ -315,6 +333,7 @@ void RecordSet::writeKeys(qint64 row, const ChemicalRecord &record)
 void RecordSet::Refresh(RecordSource source)
 {
     requireOpen();
+    ++m_changeCount;
     m_source = source;
     m_mode = EditMode::None; // re-opening gives up an open change
     m_pending = ChemicalRecord{};
@@ -346,6 +365,7 @@ void RecordSet::Close()
     m_readRecord.reset();
     m_insertRecord.reset();
     m_writeKeys.reset();
+    m_textIndex.reset();
     for (auto &statement : m_findStatements)
         statement.reset();
     for (auto &statement : m_matchStatements)
@@ -657,6 +677,7 @@ void RecordSet::Update()
             storeEditedRecord();
         commitOwnChange(transaction);
     });
+    ++m_changeCount;
     if (m_mode == EditMode::Adding) {
         m_order.append(newRow); // a new record joins the end of the present order
     } else {
@@ -677,6 +698,7 @@ qint64 RecordSet::storeNewRecord()
     m_insertRecord->exec();
     const qint64 row = m_db->getLastInsertRowid();
     writeKeys(row, m_pending);
+    m_textIndex->write(row, m_pending);
     return row;
 }
 
@@ -704,6 +726,7 @@ void RecordSet::storeEditedRecord()
     if (update.exec() != 1)
         throw RecordSetError(QStringLiteral("The current record no longer exists."));
     writeKeys(row, m_pending);
+    m_textIndex->write(row, m_pending);
 }
 
 void RecordSet::Delete()
@@ -722,8 +745,10 @@ void RecordSet::Delete()
         SQLite::Statement removeKeys(*m_db, "DELETE FROM DATA1_FIND WHERE Row = ?");
         removeKeys.bind(1, static_cast<std::int64_t>(row));
         removeKeys.exec();
+        m_textIndex->remove(row);
         commitOwnChange(transaction);
     });
+    ++m_changeCount;
     m_mode = EditMode::None;
     m_pending = ChemicalRecord{};
     m_renamedRows.erase(row);
@@ -739,8 +764,10 @@ void RecordSet::DeleteAll()
         SQLite::Transaction transaction(*m_db);
         m_db->exec("DELETE FROM DATA1");
         m_db->exec("DELETE FROM DATA1_FIND");
+        m_textIndex->clear();
         commitOwnChange(transaction);
     });
+    ++m_changeCount;
     m_order.clear();
     m_loadedSlots = 0;
     m_renamedRows.clear();
@@ -767,6 +794,69 @@ bool RecordSet::forEachRecord(const RecordVisitor &visit) const
             if (!visit(recordOf(rows, kAllColumns)))
                 return false;
         return true;
+    });
+}
+
+} // namespace vialdex
+
+namespace vialdex {
+
+std::vector<qint64> RecordSet::rowsHoldingWords(const QString &text) const
+{
+    return guarded([&] { return vialdex::rowsHoldingWords(db(), text); });
+}
+
+std::vector<qint64> RecordSet::rowsOrderedBy(Column column, bool descending) const
+{
+    return guarded([&] { return vialdex::rowsOrderedBy(db(), column, descending); });
+}
+
+std::vector<qint64> RecordSet::rowsInOrder() const
+{
+    requireOpen();
+    std::vector<qint64> rows(m_order.count());
+    for (std::size_t position = 0; position < rows.size(); ++position)
+        rows[position] = m_order.row(m_order.slotAt(position));
+    return rows;
+}
+
+std::vector<qint64> RecordSet::inPresentOrder(std::vector<qint64> rows) const
+{
+    requireOpen();
+    // Table order is row id order: SQLite numbers new rows upwards.
+    if (m_source == RecordSource::Table)
+        return rows;
+    // Slots stand in the order of their positions.
+    std::vector<std::pair<std::size_t, qint64>> placed;
+    placed.reserve(rows.size());
+    for (qint64 row : rows)
+        if (const auto slot = m_order.slotOf(row))
+            placed.emplace_back(*slot, row);
+    std::sort(placed.begin(), placed.end());
+    rows.clear();
+    for (const auto &[slot, row] : placed)
+        rows.push_back(row);
+    return rows;
+}
+
+int RecordSet::positionOfRow(qint64 row) const
+{
+    requireOpen();
+    const auto slot = m_order.slotOf(row);
+    return slot ? static_cast<int>(m_order.position(*slot)) : -1;
+}
+
+std::optional<ChemicalRecord> RecordSet::recordAtRow(qint64 row) const
+{
+    return guarded([&]() -> std::optional<ChemicalRecord> {
+        requireOpen();
+        readyForRun(*m_readRecord);
+        m_readRecord->bind(1, static_cast<std::int64_t>(row));
+        std::optional<ChemicalRecord> record;
+        if (m_readRecord->executeStep())
+            record = recordOf(*m_readRecord, kAllColumns);
+        m_readRecord->reset();
+        return record;
     });
 }
 

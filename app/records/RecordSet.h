@@ -6,11 +6,13 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <unordered_set>
+#include <vector>
 
 namespace SQLite {
 class Database;
@@ -19,6 +21,9 @@ class Transaction;
 } // namespace SQLite
 
 namespace vialdex {
+
+struct FileInspection;
+class TextIndexWriter;
 
 // Every failure of the record store. Callers may skip the step that failed.
 class RecordSetError : public std::runtime_error {
@@ -143,6 +148,23 @@ public:
     // are. Returns false when the visitor stopped the read.
     bool forEachRecord(const RecordVisitor &visit) const;
 
+    // For the record list: the row ids of the records holding every word of
+    // the text (see rowsHoldingWords in TextIndex.h), of all records in the
+    // present order or ordered by a column, the rows given that are records
+    // put in the present order, and one record by its row id (nothing when
+    // there is no such row). None of them moves the cursor.
+    std::vector<qint64> rowsHoldingWords(const QString &text) const;
+    std::vector<qint64> rowsInOrder() const;
+    std::vector<qint64> rowsOrderedBy(Column column, bool descending) const;
+    std::vector<qint64> inPresentOrder(std::vector<qint64> rows) const;
+    std::optional<ChemicalRecord> recordAtRow(qint64 row) const;
+    // The zero-based place of the record with that row id in the present
+    // order; -1 when it is not there.
+    int positionOfRow(qint64 row) const;
+    // Moves on with every stored change and every re-ordering, so that a
+    // reader of the records knows when what it read may be out of date.
+    std::uint64_t changeCount() const { return m_changeCount; }
+
     // Called after every change of the current record.
     void setRepositionHandler(std::function<void()> handler) { m_onReposition = std::move(handler); }
 
@@ -155,6 +177,7 @@ private:
 
     SQLite::Database &db() const;
     void openFile(const OpenProgress &progress);
+    bool prepareIndexes(const FileInspection &inspection, const OpenProgress &progress);
     void prepareStatements();
     template<typename Work>
     decltype(auto) guarded(Work &&work) const;
@@ -182,6 +205,7 @@ private:
     std::unique_ptr<SQLite::Statement> m_readRecord;
     std::unique_ptr<SQLite::Statement> m_insertRecord;
     std::unique_ptr<SQLite::Statement> m_writeKeys;
+    std::unique_ptr<TextIndexWriter> m_textIndex;
     // One find per record source and search column, and one check of a
     // single record's key per search column.
     std::array<std::unique_ptr<SQLite::Statement>, 3 * kSearchColumns.size()> m_findStatements;
@@ -201,6 +225,7 @@ private:
     ChemicalRecord m_pending;
     bool m_noMatch = false;
     std::function<void()> m_onReposition;
+    std::uint64_t m_changeCount = 0;
     // Noted by reads too, which leave the records as they are.
     mutable bool m_damaged = false;
     mutable bool m_damageTold = false;

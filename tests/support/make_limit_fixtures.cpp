@@ -27,6 +27,9 @@ int main(int argc, char *argv[])
         record[Column::Name] = QStringLiteral("R%1").arg(i + 1);
         return record;
     });
+    // Opened once, so that the record store's key table and text index are
+    // in the file and the tests' opens find them ready.
+    { const RecordSet prepared(million); }
     QFile::remove(millionAndOne);
     if (!QFile::copy(million, millionAndOne)) {
         std::fprintf(stderr, "cannot copy the million-record fixture\n");

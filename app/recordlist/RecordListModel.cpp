@@ -1,0 +1,170 @@
+#include "RecordListModel.h"
+
+#include "records/RecordSet.h"
+#include "records/TextIndex.h"
+
+#include <algorithm>
+
+namespace vialdex {
+
+namespace {
+
+// Rows read at a time, and blocks kept: a few screens' worth.
+constexpr int kBlockRows = 64;
+constexpr std::size_t kBlocksKept = 32;
+
+const std::array<QString, RecordListModel::kShownColumns.size()> kColumnTitles = {
+    QStringLiteral("Chemical Name"), QStringLiteral("CAS Registry Number"), QStringLiteral("Molecular Formula"),
+    QStringLiteral("Mol. Weight"),   QStringLiteral("EC Number"),           QStringLiteral("IUPAC Name"),
+};
+
+// The rows of all, in their order, that are among the rows given in
+// ascending order.
+std::vector<qint64> keepOnly(const std::vector<qint64> &all, const std::vector<qint64> &ascending)
+{
+    std::vector<qint64> kept;
+    kept.reserve(ascending.size());
+    for (qint64 row : all)
+        if (std::binary_search(ascending.begin(), ascending.end(), row))
+            kept.push_back(row);
+    return kept;
+}
+
+} // namespace
+
+RecordListModel::RecordListModel(RecordsAccess records, QObject *parent)
+    : QAbstractTableModel(parent), m_records(std::move(records))
+{
+    reload();
+}
+
+int RecordListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int RecordListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(kShownColumns.size());
+}
+
+QVariant RecordListModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+        return {};
+    const Block &block = blockOf(index.row());
+    return block[static_cast<std::size_t>(index.row() % kBlockRows)][kShownColumns[static_cast<std::size_t>(index.column())]];
+}
+
+QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
+        || section >= static_cast<int>(kColumnTitles.size()))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return kColumnTitles[static_cast<std::size_t>(section)];
+}
+
+void RecordListModel::sort(int column, Qt::SortOrder order)
+{
+    const int sortColumn = column < static_cast<int>(kShownColumns.size()) ? column : -1;
+    if (sortColumn == m_sortColumn && order == m_sortOrder && m_allRows)
+        return;
+    m_sortColumn = sortColumn;
+    m_sortOrder = order;
+    m_allRows.reset();
+    reload();
+}
+
+void RecordListModel::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    reload();
+}
+
+void RecordListModel::recordsChanged()
+{
+    m_allRows.reset();
+    reload();
+}
+
+std::optional<qint64> RecordListModel::rowIdAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return std::nullopt;
+    return m_rows[static_cast<std::size_t>(row)];
+}
+
+void RecordListModel::reload()
+{
+    beginResetModel();
+    m_blocks.clear();
+    m_blockAges.clear();
+    m_rows.clear();
+    QString failure;
+    if (RecordSet *records = m_records()) {
+        try {
+            m_rows = listedRows(*records);
+        } catch (const RecordSetError &e) {
+            m_allRows.reset();
+            failure = e.message();
+        }
+    } else {
+        m_allRows.reset();
+    }
+    endResetModel();
+    if (!failure.isEmpty())
+        emit readFailed(failure);
+}
+
+std::vector<qint64> RecordListModel::listedRows(RecordSet &records)
+{
+    if (searchWords(m_searchText).isEmpty())
+        return allRowsInListOrder(records);
+    std::vector<qint64> hits = records.rowsHoldingWords(m_searchText);
+    if (m_sortColumn < 0)
+        return records.inPresentOrder(std::move(hits));
+    return keepOnly(allRowsInListOrder(records), hits);
+}
+
+const std::vector<qint64> &RecordListModel::allRowsInListOrder(RecordSet &records)
+{
+    if (!m_allRows) {
+        if (m_sortColumn < 0)
+            m_allRows = records.rowsInOrder();
+        else
+            m_allRows = records.rowsOrderedBy(kShownColumns[static_cast<std::size_t>(m_sortColumn)],
+                                              m_sortOrder == Qt::DescendingOrder);
+    }
+    return *m_allRows;
+}
+
+// A record that cannot be read shows empty in its row.
+const RecordListModel::Block &RecordListModel::blockOf(int row) const
+{
+    const int first = row - row % kBlockRows;
+    if (const auto held = m_blocks.find(first); held != m_blocks.end())
+        return held->second;
+    Block block;
+    RecordSet *records = m_records();
+    const int end = std::min(first + kBlockRows, rowCount());
+    for (int i = first; i < end; ++i) {
+        std::optional<ChemicalRecord> record;
+        if (records) {
+            try {
+                record = records->recordAtRow(m_rows[static_cast<std::size_t>(i)]);
+            } catch (const RecordSetError &) {
+            }
+        }
+        block.push_back(record.value_or(ChemicalRecord{}));
+    }
+    if (m_blocks.size() >= kBlocksKept) {
+        m_blocks.erase(m_blockAges.front());
+        m_blockAges.pop_front();
+    }
+    m_blockAges.push_back(first);
+    return m_blocks.emplace(first, std::move(block)).first->second;
+}
+
+} // namespace vialdex

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "records/ChemicalRecord.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace vialdex {
+
+class RecordSet;
+
+// The records of the record list: those holding every word of the search
+// text, or all records when it has none, in the main window's present order
+// or ordered by a column of the list. Only the row ids of the records are
+// held; the records themselves are read a block at a time as the view asks
+// for them, and only a few blocks are kept, so that a million records cost
+// a few megabytes.
+class RecordListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    // The record set of the moment, or nullptr while there is none.
+    using RecordsAccess = std::function<RecordSet *()>;
+
+    // The columns of the list, left to right.
+    static constexpr std::array<Column, 6> kShownColumns = {
+        Column::Name, Column::CAS, Column::MolFormula, Column::MolWeight, Column::EC, Column::IUPAC,
+    };
+
+    explicit RecordListModel(RecordsAccess records, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // A column below 0 stands for the main window's present order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    void setSearchText(const QString &text);
+    // Reads the records again: they or their order changed.
+    void recordsChanged();
+
+    // The row id of the record in a row of the list.
+    std::optional<qint64> rowIdAt(int row) const;
+
+signals:
+    // Reading the records failed; the list shows none.
+    void readFailed(const QString &reason);
+
+private:
+    using Block = std::vector<ChemicalRecord>;
+
+    void reload();
+    std::vector<qint64> listedRows(RecordSet &records);
+    const std::vector<qint64> &allRowsInListOrder(RecordSet &records);
+    const Block &blockOf(int row) const;
+
+    RecordsAccess m_records;
+    QString m_searchText;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    std::vector<qint64> m_rows; // the listed records, in list order
+    // Every record in list order, kept while the list order and the records
+    // stay as they are, so that each keystroke need not read it again.
+    std::optional<std::vector<qint64>> m_allRows;
+    mutable std::unordered_map<int, Block> m_blocks;
+    mutable std::deque<int> m_blockAges; // oldest first
+};
+
+} // namespace vialdex
