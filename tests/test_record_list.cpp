@@ -333,6 +333,16 @@ private slots:
         QCOMPARE(listed(), names);
     }
 
+    // Making the index at the first open of a file without one leaves no
+    // journal behind while the program runs: a save must be able to make
+    // its own.
+    void noJournalLeftByTheFirstOpen()
+    {
+        Form1 &form = openOn(fixture());
+        QVERIFY(form.Data1().hasRecordset());
+        QVERIFY(!QFileInfo::exists(m_folder->databasePath() + QStringLiteral("-journal")));
+    }
+
     // The sqlite3 shell reads the index as it is, and its count agrees.
     void indexReadableByTheShell()
     {
