@@ -215,6 +215,41 @@ private slots:
         QCOMPARE(listed(), QStringList());
     }
 
+    // Many hits: the first screens at once, the rest and the count just
+    // after; a keystroke in between leaves only its own hits.
+    void manyHits_data()
+    {
+        QTest::addColumn<bool>("byName");
+        QTest::newRow("table order") << false;
+        QTest::newRow("A to Z") << true;
+    }
+
+    void manyHits()
+    {
+        QFETCH(bool, byName);
+        std::vector<ChemicalRecord> salts;
+        for (int i = 0; i < 300; ++i)
+            salts.push_back(record(QStringLiteral("SALT %1").arg(i, 3, 10, QLatin1Char('0'))));
+        Form1 &form = openOn(salts);
+        if (byName)
+            trigger(form.ui.mnuSortAZ);
+        openList(form);
+        QStringList all = namesOf(salts);
+        type(QStringLiteral("salt"));
+        QCOMPARE(table()->model()->rowCount(), 256);
+        QCOMPARE(listed(), all.mid(0, 256));
+        QCOMPARE(count(), QStringLiteral("Counting records..."));
+        QTRY_COMPARE(count(), QStringLiteral("300 records"));
+        QCOMPARE(listed(), all);
+
+        type(QStringLiteral("salt"));
+        QTest::keyClicks(searchBox(), QStringLiteral(" 29"));
+        QTRY_COMPARE(count(), QStringLiteral("13 records"));
+        QCOMPARE(listed(), QStringList({"SALT 029", "SALT 129", "SALT 229", "SALT 290", "SALT 291", "SALT 292",
+                                        "SALT 293", "SALT 294", "SALT 295", "SALT 296", "SALT 297", "SALT 298",
+                                        "SALT 299"}));
+    }
+
     // A save, a delete, a sort and Clear Database in the main window show in
     // the open list without the user asking.
     void followsTheMainWindow()

@@ -3,13 +3,17 @@
 #include "records/RecordSet.h"
 #include "records/TextIndex.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace vialdex {
 
 namespace {
 
-// Rows read at a time, and blocks kept: a few screens' worth.
+// The hits read at once, a few screens' worth; rows read at a time, and
+// blocks kept.
+constexpr std::size_t kFirstHits = 256;
 constexpr int kBlockRows = 64;
 constexpr std::size_t kBlocksKept = 32;
 
@@ -98,6 +102,8 @@ std::optional<qint64> RecordListModel::rowIdAt(int row) const
 
 void RecordListModel::reload()
 {
+    const quint64 generation = ++m_generation;
+    m_complete = true;
     beginResetModel();
     m_blocks.clear();
     m_blockAges.clear();
@@ -116,15 +122,46 @@ void RecordListModel::reload()
     endResetModel();
     if (!failure.isEmpty())
         emit readFailed(failure);
+    if (!m_complete)
+        QTimer::singleShot(0, this, [this, generation] { listRemainingHits(generation); });
+}
+
+// The first hits are listed already, in the same order.
+void RecordListModel::listRemainingHits(quint64 generation)
+{
+    RecordSet *records = m_records();
+    if (generation != m_generation || !records)
+        return;
+    std::vector<qint64> all;
+    try {
+        all = records->rowsHoldingWords(m_searchText);
+    } catch (const RecordSetError &e) {
+        emit readFailed(e.message());
+        return;
+    }
+    if (all.size() > m_rows.size()) {
+        beginInsertRows({}, rowCount(), static_cast<int>(all.size()) - 1);
+        m_rows = std::move(all);
+        endInsertRows();
+    }
+    m_complete = true;
+    emit completed();
 }
 
 std::vector<qint64> RecordListModel::listedRows(RecordSet &records)
 {
     if (searchWords(m_searchText).isEmpty())
         return allRowsInListOrder(records);
+    if (m_sortColumn < 0) {
+        std::vector<qint64> first = records.rowsHoldingWords(m_searchText, kFirstHits + 1);
+        if (first.size() > kFirstHits) {
+            first.resize(kFirstHits);
+            m_complete = false;
+        }
+        return first;
+    }
     std::vector<qint64> hits = records.rowsHoldingWords(m_searchText);
-    if (m_sortColumn < 0)
-        return records.inPresentOrder(std::move(hits));
+    std::sort(hits.begin(), hits.end());
     return keepOnly(allRowsInListOrder(records), hits);
 }
 

@@ -21,7 +21,9 @@ class RecordSet;
 // or ordered by a column of the list. Only the row ids of the records are
 // held; the records themselves are read a block at a time as the view asks
 // for them, and only a few blocks are kept, so that a million records cost
-// a few megabytes.
+// a few megabytes. In the main window's order, a search reads the first
+// screens of hits at once and the rest, with their count, just after, once
+// the window has shown them; a keystroke in between makes it unneeded.
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -49,15 +51,20 @@ public:
 
     // The row id of the record in a row of the list.
     std::optional<qint64> rowIdAt(int row) const;
+    // Whether every hit is listed, so that rowCount() is their count.
+    bool isComplete() const { return m_complete; }
 
 signals:
     // Reading the records failed; the list shows none.
     void readFailed(const QString &reason);
+    // The hits read after the first ones are listed: the count is known.
+    void completed();
 
 private:
     using Block = std::vector<ChemicalRecord>;
 
     void reload();
+    void listRemainingHits(quint64 generation);
     std::vector<qint64> listedRows(RecordSet &records);
     const std::vector<qint64> &allRowsInListOrder(RecordSet &records);
     const Block &blockOf(int row) const;
@@ -67,6 +74,8 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::vector<qint64> m_rows; // the listed records, in list order
+    bool m_complete = true;
+    quint64 m_generation = 0; // moves on with every reload
     // Every record in list order, kept while the list order and the records
     // stay as they are, so that each keystroke need not read it again.
     std::optional<std::vector<qint64>> m_allRows;

@@ -51,6 +51,7 @@ RecordListWindow::RecordListWindow(RecordListModel::RecordsAccess records, Choos
         m_statusLine->setText(QStringLiteral("The records cannot be read: %1").arg(reason));
     });
     connect(&m_model, &QAbstractItemModel::modelReset, this, &RecordListWindow::showCount);
+    connect(&m_model, &RecordListModel::completed, this, &RecordListWindow::showCount);
     QHeaderView *header = m_table->horizontalHeader();
     connect(header, &QHeaderView::sortIndicatorChanged, this, &RecordListWindow::saveSettings);
     connect(header, &QHeaderView::sectionMoved, this, &RecordListWindow::saveSettings);
@@ -133,7 +134,8 @@ void RecordListWindow::recordsChanged()
 
 void RecordListWindow::showCount()
 {
-    m_countLabel->setText(recordCountText(m_model.rowCount()));
+    m_countLabel->setText(m_model.isComplete() ? recordCountText(m_model.rowCount())
+                                               : QStringLiteral("Counting records..."));
 }
 
 void RecordListWindow::chooseRow(int row)

@@ -801,9 +801,20 @@ bool RecordSet::forEachRecord(const RecordVisitor &visit) const
 
 namespace vialdex {
 
-std::vector<qint64> RecordSet::rowsHoldingWords(const QString &text) const
+std::vector<qint64> RecordSet::rowsHoldingWords(const QString &text, std::size_t most) const
 {
-    return guarded([&] { return vialdex::rowsHoldingWords(db(), text); });
+    // In table order, which is row id order, the index gives the first
+    // rows alone; in the orders by name all of them are placed first.
+    const bool tableOrder = m_source == RecordSource::Table;
+    std::vector<qint64> rows = guarded([&] {
+        return vialdex::rowsHoldingWords(db(), text, tableOrder ? most : std::numeric_limits<std::size_t>::max());
+    });
+    if (tableOrder)
+        return rows;
+    rows = inPresentOrder(std::move(rows));
+    if (rows.size() > most)
+        rows.resize(most);
+    return rows;
 }
 
 std::vector<qint64> RecordSet::rowsOrderedBy(Column column, bool descending) const
@@ -822,10 +833,6 @@ std::vector<qint64> RecordSet::rowsInOrder() const
 
 std::vector<qint64> RecordSet::inPresentOrder(std::vector<qint64> rows) const
 {
-    requireOpen();
-    // Table order is row id order: SQLite numbers new rows upwards.
-    if (m_source == RecordSource::Table)
-        return rows;
     // Slots stand in the order of their positions.
     std::vector<std::pair<std::size_t, qint64>> placed;
     placed.reserve(rows.size());

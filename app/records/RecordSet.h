@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -149,14 +150,15 @@ public:
     bool forEachRecord(const RecordVisitor &visit) const;
 
     // For the record list: the row ids of the records holding every word of
-    // the text (see rowsHoldingWords in TextIndex.h), of all records in the
-    // present order or ordered by a column, the rows given that are records
-    // put in the present order, and one record by its row id (nothing when
-    // there is no such row). None of them moves the cursor.
-    std::vector<qint64> rowsHoldingWords(const QString &text) const;
+    // the text (see rowsHoldingWords in TextIndex.h) in the present order, at
+    // most the first `most` of them (read alone in table order); of all
+    // records in the present order or ordered by a column; and one record by
+    // its row id (nothing when there is no such row). None of them moves the
+    // cursor.
+    std::vector<qint64> rowsHoldingWords(const QString &text,
+                                         std::size_t most = std::numeric_limits<std::size_t>::max()) const;
     std::vector<qint64> rowsInOrder() const;
     std::vector<qint64> rowsOrderedBy(Column column, bool descending) const;
-    std::vector<qint64> inPresentOrder(std::vector<qint64> rows) const;
     std::optional<ChemicalRecord> recordAtRow(qint64 row) const;
     // The zero-based place of the record with that row id in the present
     // order; -1 when it is not there.
@@ -185,6 +187,7 @@ private:
     void refuseChangesWhenDamaged() const;
     void commitOwnChange(SQLite::Transaction &transaction);
     void loadOrder();
+    std::vector<qint64> inPresentOrder(std::vector<qint64> rows) const;
     void goTo(Place place, std::size_t slot = 0);
     SQLite::Statement &findStatement(Column column);
     std::optional<std::size_t> firstMatchInTableOrder(SQLite::Statement &find);

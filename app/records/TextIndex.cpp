@@ -339,7 +339,7 @@ QStringList searchWords(const QString &text)
     return words;
 }
 
-std::vector<qint64> rowsHoldingWords(SQLite::Database &db, const QString &text)
+std::vector<qint64> rowsHoldingWords(SQLite::Database &db, const QString &text, std::size_t most)
 {
     const QStringList words = searchWords(text);
     if (words.isEmpty())
@@ -354,8 +354,9 @@ std::vector<qint64> rowsHoldingWords(SQLite::Database &db, const QString &text)
         conditions << QStringLiteral("DATA1_TEXT MATCH ?%1").arg(parameter++);
     for (qsizetype i = 0; i < shortWords.size(); ++i)
         conditions << anyColumnLike(parameter++);
-    SQLite::Statement query(db, utf8(QStringLiteral("SELECT rowid FROM DATA1_TEXT WHERE %1 ORDER BY rowid")
-                                         .arg(conditions.join(QStringLiteral(" AND ")))));
+    SQLite::Statement query(db, utf8(QStringLiteral("SELECT rowid FROM DATA1_TEXT WHERE %1 ORDER BY rowid LIMIT ?%2")
+                                         .arg(conditions.join(QStringLiteral(" AND ")))
+                                         .arg(parameter)));
     parameter = 1;
     if (!indexed.isEmpty()) {
         QStringList phrases;
@@ -365,6 +366,7 @@ std::vector<qint64> rowsHoldingWords(SQLite::Database &db, const QString &text)
     }
     for (const QString &word : shortWords)
         query.bind(parameter++, utf8(containsPattern(word)));
+    query.bind(parameter, static_cast<std::int64_t>(std::min<std::size_t>(most, std::numeric_limits<std::int64_t>::max())));
     std::vector<qint64> rows;
     while (query.executeStep())
         rows.push_back(query.getColumn(0).getInt64());

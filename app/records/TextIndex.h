@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -65,8 +66,10 @@ private:
 // Every character is taken literally. Words of three characters or more are
 // found through the index; shorter ones are checked in the rows it gives,
 // or, when no word is that long, in every row. Text without words gives no
-// rows: the caller lists all records then.
-std::vector<qint64> rowsHoldingWords(SQLite::Database &db, const QString &text);
+// rows: the caller lists all records then. At most the first `most` rows
+// are read.
+std::vector<qint64> rowsHoldingWords(SQLite::Database &db, const QString &text,
+                                     std::size_t most = std::numeric_limits<std::size_t>::max());
 
 // The words of a search text, as rowsHoldingWords takes them.
 QStringList searchWords(const QString &text);
