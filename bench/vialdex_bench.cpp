@@ -1,14 +1,16 @@
 // Times the record store and the main window at 1,000, 100,000 and 1,000,000
 // records, next to the sqlite3 shell doing the same queries on the same file.
 //
-//   vialdex_bench [--dir FOLDER] [SIZE...]
+//   vialdex_bench [--dir FOLDER] [--record-list] [SIZE...]
 //
+// --record-list measures only the record list and its text index.
 // Each size is built once into FOLDER (default: a folder in the temporary
 // directory) and measured in a child process of its own, so that the peak
 // memory it reports belongs to that size alone.
 #include "DatabaseBuilder.h"
 #include "MaintenanceBench.h"
 #include "RealisticRecords.h"
+#include "RecordListBench.h"
 #include "SqliteShell.h"
 #include "Timing.h"
 #include "WindowBench.h"
@@ -194,6 +196,19 @@ int measureCopies(qint64 size, const QString &file)
     return 0;
 }
 
+// In a process of its own, on a file without key table and text index, so
+// that its peak memory shows what the list and its index cost.
+int measureList(qint64 size, const QString &file)
+{
+    out << QStringLiteral("== %1 records: record list and text index ==\n").arg(size);
+    measureRecordList(file, size, [](const QString &line) {
+        out << line << '\n';
+        out.flush();
+    });
+    out << QStringLiteral("  peak resident memory %1 MB\n\n").arg(peakResidentMb(), 0, 'f', 1);
+    return 0;
+}
+
 int runChild(const QStringList &arguments)
 {
     QProcess child;
@@ -220,12 +235,17 @@ int main(int argc, char *argv[])
         return measure(args[1].toLongLong(), args[2]);
     if (args.size() == 3 && args[0] == QLatin1String("--copies"))
         return measureCopies(args[1].toLongLong(), args[2]);
+    if (args.size() == 3 && args[0] == QLatin1String("--list"))
+        return measureList(args[1].toLongLong(), args[2]);
 
     QString folder = QDir::temp().filePath(QStringLiteral("vialdex-bench"));
     if (args.size() >= 2 && args[0] == QLatin1String("--dir")) {
         folder = args[1];
         args = args.mid(2);
     }
+    const bool listOnly = !args.isEmpty() && args[0] == QLatin1String("--record-list");
+    if (listOnly)
+        args = args.mid(1);
     if (args.isEmpty())
         args = {QStringLiteral("1000"), QStringLiteral("100000"), QStringLiteral("1000000")};
     QDir().mkpath(folder);
@@ -237,8 +257,13 @@ int main(int argc, char *argv[])
         const QString copy = QDir(folder).filePath(QStringLiteral("Vialdex.mdb"));
         QFile::remove(copy);
         QFile::copy(pristine, copy);
-        if (runChild({QStringLiteral("--measure"), size, copy}) != 0
-            || runChild({QStringLiteral("--copies"), size, pristine}) != 0)
+        if (!listOnly
+            && (runChild({QStringLiteral("--measure"), size, copy}) != 0
+                || runChild({QStringLiteral("--copies"), size, pristine}) != 0))
+            return 1;
+        QFile::remove(copy);
+        QFile::copy(pristine, copy);
+        if (runChild({QStringLiteral("--list"), size, copy}) != 0)
             return 1;
     }
     return 0;
