@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -81,26 +82,36 @@ QString shellLikeCount(const QString &word)
     return QStringLiteral("SELECT count(*) FROM DATA1 WHERE ") + tests.join(QStringLiteral(" OR "));
 }
 
+// What the shell says the text index takes in the file, in MB; -1 when it
+// cannot tell.
+double textIndexMb(const QString &file)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"),
+                {file, QStringLiteral("SELECT sum(pgsize) FROM dbstat WHERE name LIKE 'DATA1\\_TEXT%' ESCAPE '\\'")});
+    if (!shell.waitForFinished(600000) || shell.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const qint64 bytes = shell.readAllStandardOutput().trimmed().toLongLong(&ok);
+    return ok ? megabytes(bytes) : -1;
+}
+
+// The file comes with its key table and text index, made when it was built.
 void measureOpens(const QString &file, const Print &print)
 {
-    const double before = fileMb(file);
-    QElapsedTimer timer;
-    timer.start();
-    RecordSet(file).Close();
-    line(print, QStringLiteral("first open: key table and text index made"), elapsedMs(timer));
-    const double after = fileMb(file);
     line(print, QStringLiteral("open with the index in place"), medianMs(3, [&](int) { RecordSet(file).Close(); }));
+    QElapsedTimer timer;
     if (runInShell(file, QStringLiteral("UPDATE DATA1 SET Purity = Purity WHERE rowid = (SELECT max(rowid) FROM DATA1)"))) {
-        timer.restart();
+        timer.start();
         RecordSet(file).Close();
         line(print, QStringLiteral("open after the shell changed one record (keys, index checked)"), elapsedMs(timer));
     }
+    print(QStringLiteral("  text index %1 MB of a %2 MB file").arg(textIndexMb(file), 0, 'f', 1).arg(fileMb(file), 0, 'f', 1));
     if (runInShell(file, QStringLiteral("DROP TABLE DATA1_TEXT"))) {
         timer.restart();
         RecordSet(file).Close();
         line(print, QStringLiteral("open after the shell dropped the index (made again)"), elapsedMs(timer));
     }
-    print(QStringLiteral("  file %1 MB without key table and index, %2 MB with them").arg(before, 0, 'f', 1).arg(after, 0, 'f', 1));
 }
 
 // The queries compared with the shell, and the shell's times for them.
@@ -192,7 +203,13 @@ void measureSearch(const QString &file, qint64 size, const std::vector<ShellQuer
     QElapsedTimer emptied;
     emptied.start();
     model.setSearchText(QString());
-    line(print, QStringLiteral("empty box: every record listed in the main window's order"), elapsedMs(emptied));
+    readScreen(model, 0);
+    line(print, QStringLiteral("box emptied: every record in the main window's order"), elapsedMs(emptied));
+    line(print, QStringLiteral("every record read again after a change (a save, a sort)"),
+         medianMs(5, [&](int) {
+             model.recordsChanged();
+             readScreen(model, 0);
+         }));
     scroll(QString(), QStringLiteral("scroll to any row of all records"));
     scroll(QStringLiteral("ace"), QStringLiteral("scroll to any row of the hits of \"ace\""));
 

@@ -11,6 +11,7 @@
 #    closes the list and leaves the program running.
 #  - Ctrl+D in the main window then deletes ACETIC ACID: the main window
 #    stood on the record chosen in the list.
+#  - Esc in the main window ends the program while the list is open.
 # Only the processes started here are ended.
 #   tests/record_list_process.sh PROGRAM_FOLDER
 set -euo pipefail
@@ -96,6 +97,12 @@ xdotool key Return
 wait_for_count 'Record Delete Message' 0 "the deletion told"
 wait_until 10 is_active "$main" || fail "the main window did not get the keyboard back after the deletion"
 
+# The program ends with Esc in the main window while the list is open.
+xdotool key ctrl+l
+wait_for_count 'Record List' 1 "Ctrl+L once more"
+list=$(windows 'Record List' | head -n 1)
+wait_until 10 is_active "$list" || fail "the record list did not get the keyboard again"
+xdotool windowactivate --sync "$main"
 xdotool key Escape
 program_ended() { ! kill -0 "$pid" 2>/dev/null; }
 wait_until 10 program_ended || fail "the program is still running after Esc"

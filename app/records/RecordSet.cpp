@@ -797,10 +797,6 @@ bool RecordSet::forEachRecord(const RecordVisitor &visit) const
     });
 }
 
-} // namespace vialdex
-
-namespace vialdex {
-
 std::vector<qint64> RecordSet::rowsHoldingWords(const QString &text, std::size_t most) const
 {
     // In table order, which is row id order, the index gives the first
