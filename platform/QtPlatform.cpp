@@ -3,8 +3,8 @@
 #include "WindowPlacement.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>

@@ -42,12 +42,9 @@ sql() { sqlite3 "$database" "$1"; }
 # The shown windows of the program with exactly this title.
 windows() { xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null || true; }
 count() { windows "$1" | grep -c . || true; }
+has_count() { [ "$(count "$1")" -eq "$2" ]; }
 wait_for_count() { # title, count, what was done
-  for _ in $(seq 100); do
-    [ "$(count "$1")" -eq "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "expected $2 window(s) \"$1\", found $(count "$1") ($3)"
+  wait_until 10 has_count "$1" "$2" || fail "expected $2 window(s) \"$1\", found $(count "$1") ($3)"
 }
 
 # Clicks at a place in a window (pixels from the top left of its client
@@ -68,14 +65,12 @@ start_program() {
   xdotool windowactivate --sync "$main"
 }
 
+program_ended() { ! kill -0 "$pid" 2>/dev/null; }
+
 # Esc ends the program in Normal mode.
 end_program() {
   xdotool key Escape
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end with Esc"
+  wait_until 10 program_ended || fail "the program did not end with Esc"
   wait "$pid" || true
   pid=
 }

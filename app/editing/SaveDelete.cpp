@@ -210,7 +210,7 @@ void updateRecord(Form1 &form)
     }
     if (isOverRecordLimit(form)) {
         returnToNormalMode(form);
-        checkRecordLimit(form); // its message
+        tellRecordLimit(form);
         return;
     }
     if (changeOpen && !storeOpenChange(form))
