@@ -1,15 +1,14 @@
 // Editing at the record limit: a table of a million records still takes a
 // new record; from one more on, every save and every picture choice is
 // refused with the limit message and nothing reaches the file.
-#include "support/LimitFixtures.h"
-#include "support/Messages.h"
-#include "support/WindowTest.h"
-
-#include "ChameleonButton.h"
-#include "ScriptedPlatform.h"
-#include "records/Form1.h"
-#include "records/RecordLimit.h"
-#include "records/TextBoxes.h"
+#include "app/records/Form1.h"
+#include "app/records/RecordLimit.h"
+#include "platform/ChameleonButton.h"
+#include "platform/ScriptedPlatform.h"
+#include "platform/TextBoxes.h"
+#include "tests/support/LimitFixtures.h"
+#include "tests/support/Messages.h"
+#include "tests/support/WindowTest.h"
 
 #include <QAction>
 #include <QLabel>

@@ -3,15 +3,14 @@
 // the window is sorted, the printed record read back from a PDF, and every
 // way these end without writing: Cancel, no name, a file that cannot be
 // written, a workbook that already has the sheet, a cancelled export.
-#include "export/PdfCheck.h"
-#include "export/WorkbookCheck.h"
-#include "support/Messages.h"
-#include "support/WindowTest.h"
-
-#include "ChameleonButton.h"
-#include "DatabaseBuilder.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
+#include "app/records/Form1.h"
+#include "data/DatabaseBuilder.h"
+#include "platform/ChameleonButton.h"
+#include "platform/TextBoxes.h"
+#include "tests/export/PdfCheck.h"
+#include "tests/export/WorkbookCheck.h"
+#include "tests/support/Messages.h"
+#include "tests/support/WindowTest.h"
 
 #include <QAction>
 #include <QDir>
@@ -27,7 +26,7 @@ namespace {
 const QString kSingleRecordFilter =
     QStringLiteral("Simple Text File|*.txt|Microsoft Word Document|*.doc|Microsoft Excel Document|*.xls");
 const QString kWorkbookFilter = QStringLiteral("Microsoft Excel Document|*.xls|Excel Workbook|*.xlsx");
-const QString kForeignWorkbook = QStringLiteral(VIALDEX_TESTS_DIR "/fixtures/foreign_two_sheets.xls");
+const QString kForeignWorkbook = QStringLiteral(VIALDEX_EXPORT_TESTS_DIR "/fixtures/foreign_two_sheets.xls");
 
 // The labels of a block, written out here as the file format has them.
 const char *const kLabels[] = {
@@ -173,7 +172,8 @@ class TestExportWindow : public WindowTest {
     // What the window shows of its order and record.
     QStringList windowState()
     {
-        return {form().ui.record2label->text(), boxText(form().ui.nametxt), form().ui.Label20->isHidden() ? "" : "Z to A",
+        return {form().ui.record2label->text(), boxText(form().ui.nametxt),
+                form().ui.Label20->isHidden() ? "" : "Z to A",
                 QString::number(int(form().Data1().recordset().recordSource()))};
     }
 
@@ -435,7 +435,8 @@ private slots:
         QTest::newRow("a read-only workbook")
             << "readonly.xls" << "The export failed: the file \"%1\" is read-only. It was left as it was.";
         QTest::newRow("a file that is no workbook")
-            << "notes.xls" << "The export failed: the file \"%1\" is not an Excel 97-2003 workbook. It was left as it was.";
+            << "notes.xls"
+            << "The export failed: the file \"%1\" is not an Excel 97-2003 workbook. It was left as it was.";
         QTest::newRow("an existing .xlsx")
             << "old.xlsx"
             << "The export failed: the file \"%1\" already exists. An Excel Workbook (*.xlsx) is always written as a "

@@ -1,8 +1,8 @@
 // The single-record export: the block byte for byte, appending, and the
 // files it cannot write.
-#include "export/ExportError.h"
-#include "export/RecordBlock.h"
-#include "export/WorkbookCheck.h"
+#include "app/export/ExportError.h"
+#include "app/export/RecordBlock.h"
+#include "tests/export/WorkbookCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,7 +111,8 @@ void TestRecordBlock::blockBytes_data()
                       "Special Note :           \r\n")
         << 20;
     QTest::newRow("every field, no picture path")
-        << acetone(QStringLiteral("Keep away from flames."), QStringLiteral("https://pubchem.ncbi.nlm.nih.gov/compound/180"))
+        << acetone(QStringLiteral("Keep away from flames."),
+                   QStringLiteral("https://pubchem.ncbi.nlm.nih.gov/compound/180"))
         << block("ACETONE", "Keep away from flames.", "https://pubchem.ncbi.nlm.nih.gov/compound/180") << 20;
     QTest::newRow("note of three lines as the box shows them (LF)")
         << acetone(QStringLiteral("Highly flammable.\nStore cool.\nKeep closed."))
@@ -182,7 +183,7 @@ void TestRecordBlock::fileThatCannotBeWritten()
         file.close();
         QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     } else if (where == QLatin1String("binary")) {
-        QVERIFY(QFile::copy(QStringLiteral(VIALDEX_TESTS_DIR "/fixtures/foreign_two_sheets.xls"), path));
+        QVERIFY(QFile::copy(QStringLiteral(VIALDEX_EXPORT_TESTS_DIR "/fixtures/foreign_two_sheets.xls"), path));
     } else if (where == QLatin1String("folder")) {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out.txt")));
     } else if (where.endsWith(QLatin1String("pipe"))) {

@@ -1,8 +1,8 @@
 // The printed record, printed to a PDF file and read back with poppler's
 // tools: its labelled lines, its picture, its pages.
-#include "export/ExportError.h"
-#include "export/PdfCheck.h"
-#include "export/RecordPrint.h"
+#include "app/export/ExportError.h"
+#include "app/export/RecordPrint.h"
+#include "tests/export/PdfCheck.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>

@@ -1,15 +1,14 @@
 // The whole-table export: workbooks read back by independent readers, the
 // sheet added to a workbook of another program, and every failure leaving
 // the chosen file as it was.
-#include "support/Files.h"
-#include "export/WorkbookCheck.h"
-
-#include "export/BiffRecords.h"
-#include "export/BiffWorkbook.h"
-#include "export/CompoundFile.h"
-#include "export/ExportError.h"
-#include "export/WorkbookExport.h"
-#include "records/TemporaryFiles.h"
+#include "app/export/BiffRecords.h"
+#include "app/export/BiffWorkbook.h"
+#include "app/export/CompoundFile.h"
+#include "app/export/ExportError.h"
+#include "app/export/WorkbookExport.h"
+#include "files/TemporaryFiles.h"
+#include "tests/export/WorkbookCheck.h"
+#include "tests/support/Files.h"
 
 #include <QFile>
 #include <QProcess>
@@ -30,7 +29,7 @@ Q_DECLARE_METATYPE(std::vector<vialdex::ChemicalRecord>)
 
 namespace {
 
-const QString kForeignWorkbook = QStringLiteral(VIALDEX_TESTS_DIR "/fixtures/foreign_two_sheets.xls");
+const QString kForeignWorkbook = QStringLiteral(VIALDEX_EXPORT_TESTS_DIR "/fixtures/foreign_two_sheets.xls");
 
 // Text of the given length made of the pattern, so that long values hold
 // one- and two-byte characters at every place a record may split them.
@@ -400,7 +399,8 @@ void TestWorkbookExport::cancelLeavesNothingBehind()
     QFETCH(WorkbookFormat, format);
     QFETCH(bool, intoForeignWorkbook);
     QTemporaryDir dir;
-    const QString path = dir.filePath(format == WorkbookFormat::Xls ? QStringLiteral("c.xls") : QStringLiteral("c.xlsx"));
+    const QString path =
+        dir.filePath(format == WorkbookFormat::Xls ? QStringLiteral("c.xls") : QStringLiteral("c.xlsx"));
     if (intoForeignWorkbook)
         QVERIFY(QFile::copy(kForeignWorkbook, path));
     const QByteArray before = fileBytes(path);
@@ -499,7 +499,8 @@ void TestWorkbookExport::leftoversOfTheSameTargetAreRemoved_data()
     QTest::newRow("seven hex digits") << "out.xlsx" << ".out.xlsx.0123abc.part" << false << false;
     QTest::newRow("a longer name") << "out.xlsx" << ".out.xlsx.0123abcd.part.keep" << false << false;
     QTest::newRow("not hidden") << "out.xlsx" << "out.xlsx.0123abcd.part" << false << false;
-    QTest::newRow("pattern characters taken as they are") << "out (1)+.xls" << ".out 1.xls.fedcba98.part" << false << false;
+    QTest::newRow("pattern characters taken as they are") << "out (1)+.xls"
+                                                          << ".out 1.xls.fedcba98.part" << false << false;
 }
 
 void TestWorkbookExport::leftoversOfTheSameTargetAreRemoved()
@@ -564,7 +565,8 @@ void TestWorkbookExport::killedExportIsClearedByTheNext()
     QVERIFY2(left.front().startsWith(QStringLiteral(".killed.xlsx.")), qPrintable(left.front()));
 
     const std::vector<ChemicalRecord> records = contentRecords();
-    QCOMPARE(exportWorkbook(path, WorkbookFormat::Xlsx, qint64(records.size()), feedOf(records)), ExportOutcome::Written);
+    QCOMPARE(exportWorkbook(path, WorkbookFormat::Xlsx, qint64(records.size()), feedOf(records)),
+             ExportOutcome::Written);
     QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("killed.xlsx")});
 }
 

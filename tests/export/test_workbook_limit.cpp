@@ -1,9 +1,8 @@
 // The record limits of the two workbook formats, through the writer with a
 // cheap generated feed: one text cell per record.
-#include "export/WorkbookCheck.h"
-
-#include "export/ExportError.h"
-#include "export/WorkbookExport.h"
+#include "app/export/ExportError.h"
+#include "app/export/WorkbookExport.h"
+#include "tests/export/WorkbookCheck.h"
 
 #include <QTemporaryDir>
 #include <QTest>

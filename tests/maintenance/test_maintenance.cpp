@@ -2,20 +2,19 @@
 // folder setting, the dated backup with its restart, Select Database and
 // Clear Database, with every message as the user sees it, the files read
 // back afterwards, and the faults that must lose nothing.
-#include "support/Files.h"
-#include "support/Messages.h"
-#include "support/Permissions.h"
-#include "support/SqliteShell.h"
-#include "support/WindowTest.h"
-
-#include "ChameleonButton.h"
-#include "Twips.h"
-#include "maintenance/Backup.h"
-#include "maintenance/BackupFolder.h"
-#include "maintenance/Form3.h"
-#include "maintenance/SelectDatabase.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
+#include "app/maintenance/Backup.h"
+#include "app/maintenance/BackupFolder.h"
+#include "app/maintenance/Form3.h"
+#include "app/maintenance/SelectDatabase.h"
+#include "app/records/Form1.h"
+#include "platform/ChameleonButton.h"
+#include "platform/TextBoxes.h"
+#include "platform/Twips.h"
+#include "tests/support/Files.h"
+#include "tests/support/Messages.h"
+#include "tests/support/Permissions.h"
+#include "tests/support/SqliteShell.h"
+#include "tests/support/WindowTest.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -153,7 +152,8 @@ private slots:
         QCOMPARE(options->Text1->font().pointSizeF(), 8.25);
         QCOMPARE(options->Text1->toPlainText(), QStringLiteral("Select Backup Folder for Database\n"));
         for (auto [button, caption, tooltip, place] :
-             {std::tuple{options->chameleonButton1, "Select", "Select Database Backup folder", twipsRect(1620, 1440, 2295, 375)},
+             {std::tuple{options->chameleonButton1, "Select", "Select Database Backup folder",
+                         twipsRect(1620, 1440, 2295, 375)},
               std::tuple{options->chameleonButton2, "Close", "Close", twipsRect(4020, 1440, 2295, 375)}}) {
             QCOMPARE(button->text(), QString::fromLatin1(caption));
             QCOMPARE(button->toolTip(), QString::fromLatin1(tooltip));
@@ -395,7 +395,8 @@ private slots:
 
         QCOMPARE(m_platform.messages.size(), std::size_t(2));
         const MessageBoxRequest &failure = m_platform.messages.back();
-        QVERIFY2(failure.text.startsWith(QStringLiteral("The database was not backed up.\n\n")), qPrintable(failure.text));
+        QVERIFY2(failure.text.startsWith(QStringLiteral("The database was not backed up.\n\n")),
+                 qPrintable(failure.text));
         QVERIFY2(failure.text.contains(reason), qPrintable(failure.text));
         QCOMPARE(failure.icon, MessageIcon::Critical);
         QCOMPARE(failure.caption, kVialdexCaption);
@@ -483,7 +484,8 @@ private slots:
         } else {
             std::vector<ChemicalRecord> many;
             for (int i = 0; i < 2000; ++i)
-                many.push_back(record(QStringLiteral("CHEMICAL %1").arg(i), {{Column::SpecialNote, QString(200, 'n')}}));
+                many.push_back(
+                    record(QStringLiteral("CHEMICAL %1").arg(i), {{Column::SpecialNote, QString(200, 'n')}}));
             ProgramFolder other;
             other.writeDatabase(many);
             const QByteArray whole = fileBytes(other.databasePath());
@@ -499,7 +501,8 @@ private slots:
 
         QCOMPARE(m_platform.messages.size(), std::size_t(1));
         const MessageBoxRequest &message = m_platform.messages.front();
-        QVERIFY2(message.text.startsWith(QStringLiteral("The database was not replaced.\n\n")), qPrintable(message.text));
+        QVERIFY2(message.text.startsWith(QStringLiteral("The database was not replaced.\n\n")),
+                 qPrintable(message.text));
         QVERIFY2(message.text.contains(QStringLiteral("is not a sound Vialdex database")), qPrintable(message.text));
         // The chosen file, once; never the hidden copy it was read into.
         QVERIFY2(message.text.count(QStringLiteral("\"%1\"").arg(chosen)) == 1, qPrintable(message.text));
@@ -610,7 +613,8 @@ private slots:
 
         QCOMPARE(m_platform.messages.size(), std::size_t(1));
         verifyMessage(m_platform.messages.front(),
-                      QStringLiteral("The database was not replaced.\n\n") + reason.arg(QStringLiteral("\"%1\"").arg(chosen)),
+                      QStringLiteral("The database was not replaced.\n\n")
+                          + reason.arg(QStringLiteral("\"%1\"").arg(chosen)),
                       kVialdexCaption, MessageButtons::Ok, MessageIcon::Critical);
         QVERIFY(m_platform.startedPrograms.isEmpty());
         QCOMPARE(boxText(form.ui.nametxt), QStringLiteral("ACETONE"));
@@ -626,8 +630,9 @@ private slots:
         m_platform.answerFileDialog(m_folder->databasePath());
         trigger(form.ui.mnuSelectBackup);
         QCOMPARE(m_platform.messages.size(), std::size_t(1));
-        verifyMessage(m_platform.messages.front(), QStringLiteral("This is the database Vialdex uses now; nothing was changed."),
-                      kVialdexCaption, MessageButtons::Ok, MessageIcon::Information);
+        verifyMessage(m_platform.messages.front(),
+                      QStringLiteral("This is the database Vialdex uses now; nothing was changed."), kVialdexCaption,
+                      MessageButtons::Ok, MessageIcon::Information);
         QVERIFY(m_platform.startedPrograms.isEmpty());
         QVERIFY(form.Data1().hasRecordset());
         QCOMPARE(namesOf(storedAfterClosing()).size(), 3);

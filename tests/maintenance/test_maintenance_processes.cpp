@@ -3,12 +3,11 @@
 // processes from a temporary program folder. The new instance takes its
 // screenshot and ends by itself, which shows that it came up on the
 // database.
-#include "support/Files.h"
-#include "support/WindowTest.h"
-
-#include "maintenance/StagedCopy.h"
-#include "records/Form1.h"
-#include "records/RecordSet.h"
+#include "app/maintenance/StagedCopy.h"
+#include "app/records/Form1.h"
+#include "app/records/store/RecordSet.h"
+#include "tests/support/Files.h"
+#include "tests/support/WindowTest.h"
 
 #include <QAction>
 #include <QDirIterator>
@@ -70,7 +69,8 @@ class TestMaintenanceProcesses : public WindowTest {
     void layOutProgramFolder(const std::vector<ChemicalRecord> &records)
     {
         for (const char *name : {"VialdexVersion", "Restart"})
-            QVERIFY(QFile::copy(QDir(QStringLiteral(VIALDEX_PROGRAM_DIR)).filePath(QString::fromLatin1(name)), program(name)));
+            QVERIFY(QFile::copy(QDir(QStringLiteral(VIALDEX_PROGRAM_DIR)).filePath(QString::fromLatin1(name)),
+                                program(name)));
         QVERIFY(QDir().mkpath(backupFolder()));
         m_folder->writeFile(QStringLiteral("sc-folder.txt"), backupFolder().toUtf8() + "\r\n");
         m_folder->writeDatabase(records);

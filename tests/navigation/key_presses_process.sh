@@ -11,7 +11,7 @@
 set -euo pipefail
 export QT_QPA_PLATFORM=xcb # also when the caller asked for offscreen windows
 
-source_tree=$(cd "$(dirname "$0")/.." && pwd)
+source_tree=$(cd "$(dirname "$0")/../.." && pwd)
 source "$source_tree/scripts/virtual_desktop.sh"
 program_folder=$(realpath "$1")
 

@@ -1,13 +1,12 @@
 // The keyboard: every shortcut of the main window in each window mode,
 // driven with real key events on the shown window, and the typing filters of
 // the name, weight, registry-number and search boxes.
-#include "support/Messages.h"
-#include "support/WindowTest.h"
-
-#include "ChameleonButton.h"
-#include "navigation/InputFilters.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
+#include "app/navigation/InputFilters.h"
+#include "app/records/Form1.h"
+#include "platform/ChameleonButton.h"
+#include "platform/TextBoxes.h"
+#include "tests/support/Messages.h"
+#include "tests/support/WindowTest.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -109,8 +108,9 @@ void pressKey(QWidget *receiver, int key, Qt::KeyboardModifiers modifiers, const
 void typeText(QWidget *receiver, const QString &text)
 {
     for (QChar c : text)
-        pressKey(receiver, c.isLetterOrNumber() && c.unicode() < 0x80 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown),
-                 kNone, QString(c));
+        pressKey(receiver,
+                 c.isLetterOrNumber() && c.unicode() < 0x80 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown), kNone,
+                 QString(c));
 }
 
 } // namespace
@@ -120,7 +120,8 @@ class TestKeyboard : public WindowTest {
 
     Form1 &openOnThreeRecords()
     {
-        m_folder->writeFile(QStringLiteral("sc-folder.txt"), m_folder->filePath(QStringLiteral("BackupVialdex")).toUtf8() + "\r\n");
+        m_folder->writeFile(QStringLiteral("sc-folder.txt"),
+                            m_folder->filePath(QStringLiteral("BackupVialdex")).toUtf8() + "\r\n");
         const auto linked = [](const QString &name) {
             return record(name, {{Column::Link1, QStringLiteral("https://link1.example/") + name},
                                  {Column::Link2, QStringLiteral("https://link2.example/") + name}});
@@ -157,7 +158,9 @@ private slots:
         QTest::newRow("Ctrl+A sorts A-Z") << "" << "nametxt" << int(Qt::Key_A) << ctrl << "\x01" << "mnuSortAZ";
         QTest::newRow("Ctrl+Z sorts Z-A") << "" << "nametxt" << int(Qt::Key_Z) << ctrl << "\x1a" << "mnuSortZA";
         QTest::newRow("Ctrl+B backs up") << "" << "nametxt" << int(Qt::Key_B) << ctrl << "\x02" << "mnuBackup";
-        QTest::newRow("Ctrl+F selects a database") << "" << "nametxt" << int(Qt::Key_F) << ctrl << "\x06" << "mnuSelectBackup";
+        QTest::newRow("Ctrl+F selects a database") << ""
+                                                   << "nametxt" << int(Qt::Key_F) << ctrl << "\x06"
+                                                   << "mnuSelectBackup";
         QTest::newRow("Up goes first") << "" << "nametxt" << int(Qt::Key_Up) << none << "" << "mnuFirst";
         QTest::newRow("Down goes last") << "" << "nametxt" << int(Qt::Key_Down) << none << "" << "mnuLast";
         QTest::newRow("Right goes next") << "" << "nametxt" << int(Qt::Key_Right) << none << "" << "mnuNext";
@@ -168,18 +171,28 @@ private slots:
         QTest::newRow("3 searches the web") << "" << "nametxt" << int(Qt::Key_3) << none << "3" << "mnuGoogle";
         QTest::newRow("Shift+3, named by its character") << "" << "nametxt" << int(Qt::Key_NumberSign)
                                                          << int(Qt::ShiftModifier) << "#" << "mnuGoogle";
-        QTest::newRow("1 of the number pad") << "" << "nametxt" << int(Qt::Key_1) << int(Qt::KeypadModifier) << "1" << "none";
+        QTest::newRow("1 of the number pad") << ""
+                                             << "nametxt" << int(Qt::Key_1) << int(Qt::KeypadModifier) << "1"
+                                             << "none";
         QTest::newRow("Esc exits") << "" << "nametxt" << int(Qt::Key_Escape) << none << "\x1b" << "mnuExit";
-        QTest::newRow("Shift+Up goes first") << "" << "nametxt" << int(Qt::Key_Up) << int(Qt::ShiftModifier) << "" << "mnuFirst";
+        QTest::newRow("Shift+Up goes first") << ""
+                                             << "nametxt" << int(Qt::Key_Up) << int(Qt::ShiftModifier) << ""
+                                             << "mnuFirst";
         // Not shortcuts.
-        QTest::newRow("Ctrl+Shift+E") << "" << "nametxt" << int(Qt::Key_E) << int(kCtrl | Qt::ShiftModifier) << "\x05" << "none";
+        QTest::newRow("Ctrl+Shift+E") << ""
+                                      << "nametxt" << int(Qt::Key_E) << int(kCtrl | Qt::ShiftModifier) << "\x05"
+                                      << "none";
         QTest::newRow("Alt+E") << "" << "nametxt" << int(Qt::Key_E) << int(Qt::AltModifier) << "e" << "none";
         QTest::newRow("E alone") << "" << "nametxt" << int(Qt::Key_E) << none << "e" << "none";
         QTest::newRow("Ctrl+O opens nothing") << "" << "nametxt" << int(Qt::Key_O) << ctrl << "\x0f" << "none";
         QTest::newRow("Ctrl+U in Normal") << "" << "nametxt" << int(Qt::Key_U) << ctrl << "\x15" << "none";
         // The editing modes: Ctrl+U alone.
-        QTest::newRow("Edit Data, Ctrl+U saves") << "mnuEdit" << "nametxt" << int(Qt::Key_U) << ctrl << "\x15" << "mnuUpdate";
-        QTest::newRow("New Data, Ctrl+U saves") << "mnuNew" << "nametxt" << int(Qt::Key_U) << ctrl << "\x15" << "mnuUpdate";
+        QTest::newRow("Edit Data, Ctrl+U saves") << "mnuEdit"
+                                                 << "nametxt" << int(Qt::Key_U) << ctrl << "\x15"
+                                                 << "mnuUpdate";
+        QTest::newRow("New Data, Ctrl+U saves") << "mnuNew"
+                                                << "nametxt" << int(Qt::Key_U) << ctrl << "\x15"
+                                                << "mnuUpdate";
         QTest::newRow("Edit Data, Ctrl+E") << "mnuEdit" << "nametxt" << int(Qt::Key_E) << ctrl << "\x05" << "none";
         QTest::newRow("Edit Data, Right") << "mnuEdit" << "nametxt" << int(Qt::Key_Right) << none << "" << "none";
         QTest::newRow("New Data, Up") << "mnuNew" << "nametxt" << int(Qt::Key_Up) << none << "" << "none";
@@ -187,13 +200,21 @@ private slots:
         QTest::newRow("Edit Data, Esc") << "mnuEdit" << "nametxt" << int(Qt::Key_Escape) << none << "\x1b" << "none";
         QTest::newRow("Edit Data, 1") << "mnuEdit" << "nametxt" << int(Qt::Key_1) << none << "1" << "none";
         // Typing into the search box.
-        QTest::newRow("search box, Right while empty") << "" << "searchtxt" << int(Qt::Key_Right) << none << "" << "mnuNext";
-        QTest::newRow("search box, Left while empty") << "" << "searchtxt" << int(Qt::Key_Left) << none << "" << "mnuPrevious";
+        QTest::newRow("search box, Right while empty") << ""
+                                                       << "searchtxt" << int(Qt::Key_Right) << none << ""
+                                                       << "mnuNext";
+        QTest::newRow("search box, Left while empty") << ""
+                                                      << "searchtxt" << int(Qt::Key_Left) << none << ""
+                                                      << "mnuPrevious";
         QTest::newRow("search box, Up while empty") << "" << "searchtxt" << int(Qt::Key_Up) << none << "" << "mnuFirst";
-        QTest::newRow("search box, Down while empty") << "" << "searchtxt" << int(Qt::Key_Down) << none << "" << "mnuLast";
+        QTest::newRow("search box, Down while empty") << ""
+                                                      << "searchtxt" << int(Qt::Key_Down) << none << ""
+                                                      << "mnuLast";
         QTest::newRow("search box, Ctrl+A") << "" << "searchtxt" << int(Qt::Key_A) << ctrl << "\x01" << "mnuSortAZ";
         QTest::newRow("search box, a typed 1") << "" << "searchtxt" << int(Qt::Key_1) << none << "1" << "none";
-        QTest::newRow("search box, Shift+2") << "" << "searchtxt" << int(Qt::Key_2) << int(Qt::ShiftModifier) << "@" << "mnuLink2";
+        QTest::newRow("search box, Shift+2") << ""
+                                             << "searchtxt" << int(Qt::Key_2) << int(Qt::ShiftModifier) << "@"
+                                             << "mnuLink2";
     }
 
     // Each key on the shown window, through the application as the desktop
@@ -315,7 +336,8 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(int, recordsLeft);
 
-        m_folder->writeFile(QStringLiteral("sc-folder.txt"), m_folder->filePath(QStringLiteral("BackupVialdex")).toUtf8() + "\r\n");
+        m_folder->writeFile(QStringLiteral("sc-folder.txt"),
+                            m_folder->filePath(QStringLiteral("BackupVialdex")).toUtf8() + "\r\n");
         Form1 &form = openOn({record(QStringLiteral("ACETONE")), record(QStringLiteral("BENZENE")),
                               record(QStringLiteral("CHLOROFORM"))});
         form.show();
@@ -367,8 +389,10 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("composed"); // by an input method (dead keys, compose), else key by key
         QTest::newRow("name in capitals") << "nametxt" << "sodium chloride 0.9%" << "SODIUM CHLORIDE 0.9%" << false;
-        QTest::newRow("name, accented letters") << "nametxt" << QString::fromUtf8("äthyl-β") << QString::fromUtf8("ÄTHYL-Β") << false;
-        QTest::newRow("name, no capital form") << "nametxt" << QString::fromUtf8("ß") << QString::fromUtf8("ß") << false;
+        QTest::newRow("name, accented letters")
+            << "nametxt" << QString::fromUtf8("äthyl-β") << QString::fromUtf8("ÄTHYL-Β") << false;
+        QTest::newRow("name, no capital form")
+            << "nametxt" << QString::fromUtf8("ß") << QString::fromUtf8("ß") << false;
         QTest::newRow("weight, decimal") << "mwttxt" << "58.44" << "58.44" << false;
         QTest::newRow("weight, minus and letters") << "mwttxt" << "-12a.5g" << "12.5" << false;
         QTest::newRow("equivalent weight, slash") << "eqwttxt" << "98/2" << "98/2" << false;
@@ -376,7 +400,8 @@ private slots:
         QTest::newRow("CAS, letters dropped") << "CAStxt" << "CAS 64-17-5" << "64-17-5" << false;
         QTest::newRow("EC number") << "ECtxt" << "231-598-3" << "231-598-3" << false;
         QTest::newRow("search box takes anything") << "searchtxt" << "abc 12-x" << "abc 12-x" << false;
-        QTest::newRow("name, composed") << "nametxt" << QString::fromUtf8("éthanol") << QString::fromUtf8("ÉTHANOL") << true;
+        QTest::newRow("name, composed") << "nametxt" << QString::fromUtf8("éthanol") << QString::fromUtf8("ÉTHANOL")
+                                        << true;
         QTest::newRow("weight, composed") << "mwttxt" << QString::fromUtf8("4²6.07") << "46.07" << true;
     }
     void typingFilters()

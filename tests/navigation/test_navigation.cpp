@@ -1,13 +1,12 @@
 // First, Last, Next and Previous from the buttons and the View menu: where
 // the cursor goes, what the window shows and says, and what the commands
 // reset on the way.
-#include "support/WindowTest.h"
-
-#include "ChameleonButton.h"
-#include "ScriptedPlatform.h"
-#include "navigation/Navigation.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
+#include "app/navigation/Navigation.h"
+#include "app/records/Form1.h"
+#include "platform/ChameleonButton.h"
+#include "platform/ScriptedPlatform.h"
+#include "platform/TextBoxes.h"
+#include "tests/support/WindowTest.h"
 
 #include <QAction>
 #include <QLabel>
@@ -72,11 +71,14 @@ private slots:
         m_folder.writePicture(QStringLiteral("Structures/c.gif"), Qt::blue);
         std::vector<ChemicalRecord> records;
         for (const QString &name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
-            records.push_back(record(name.toUpper(), {
-                {Column::Image, QStringLiteral("C:\\Vialdex\\Structures\\%1.gif").arg(name)},
-                {Column::Link1, QStringLiteral("https://www.%1.example/compound").arg(name)},
-                {Column::Link2, name == QLatin1String("b") ? QString() : QStringLiteral("https://%1.nist.example/").arg(name)},
-            }));
+            records.push_back(record(
+                name.toUpper(),
+                {
+                    {Column::Image, QStringLiteral("C:\\Vialdex\\Structures\\%1.gif").arg(name)},
+                    {Column::Link1, QStringLiteral("https://www.%1.example/compound").arg(name)},
+                    {Column::Link2,
+                     name == QLatin1String("b") ? QString() : QStringLiteral("https://%1.nist.example/").arg(name)},
+                }));
         }
         m_folder.writeDatabase(records);
     }
@@ -134,7 +136,8 @@ private slots:
         QCOMPARE(ui.Text5->text(), m_folder.filePath(QStringLiteral("Structures/%1.gif").arg(letter)));
         QCOMPARE(shownPictureColor(ui.chemstrimagebox), colors[index]);
         QCOMPARE(ui.Text1->text(), QStringLiteral("%1.example").arg(letter));
-        QCOMPARE(ui.Text2->text(), name == QLatin1String("B") ? QStringLiteral("Add Link 2") : QStringLiteral("%1.nist.example").arg(letter));
+        QCOMPARE(ui.Text2->text(), name == QLatin1String("B") ? QStringLiteral("Add Link 2")
+                                                              : QStringLiteral("%1.nist.example").arg(letter));
         QCOMPARE(ui.mnuLink2->isEnabled(), name != QLatin1String("B"));
         QVERIFY(m_platform.messages.empty());
     }

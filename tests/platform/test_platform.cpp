@@ -1,10 +1,9 @@
 // The real platform layer: the message box it builds shows the text,
-// The real platform layer: the message box it builds shows the text,
 // caption, buttons, icon and default button it was asked for, as plain text;
 // the progress window shows its text and how far the work has come; the file
 // dialogs get the filters of the program's "description|pattern" lists and
 // tell which one the user chose, and the print dialog hands over the printer.
-#include "QtPlatform.h"
+#include "platform/QtPlatform.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -3,14 +3,13 @@
 // hold no blank, which the window shows and stores back whole, and which
 // their Copy and Cut hand on unchanged. Each record shown is shown from the
 // first line of each box.
-#include "support/WindowTest.h"
-
-#include "ScriptedPlatform.h"
-#include "editing/NewEdit.h"
-#include "editing/SaveDelete.h"
-#include "navigation/Navigation.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
+#include "app/editing/NewEdit.h"
+#include "app/editing/SaveDelete.h"
+#include "app/navigation/Navigation.h"
+#include "app/records/Form1.h"
+#include "platform/ScriptedPlatform.h"
+#include "platform/TextBoxes.h"
+#include "tests/support/WindowTest.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -51,7 +50,8 @@ bool showsText(TextBox *box)
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {
             const QColor pixel = shown.pixelColor(x, y);
-            if (qAbs(pixel.red() - text.red()) + qAbs(pixel.green() - text.green()) + qAbs(pixel.blue() - text.blue()) < 60)
+            if (qAbs(pixel.red() - text.red()) + qAbs(pixel.green() - text.green()) + qAbs(pixel.blue() - text.blue())
+                < 60)
                 return true;
         }
     return false;
@@ -84,10 +84,13 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("pasted");
         QTest::newRow("no-break spaces") << "soltxt" << QStringLiteral("10") + kNoBreakSpace + QStringLiteral("g/L");
-        QTest::newRow("line separator") << "stptxt" << QStringLiteral("weigh") + kLineSeparator + QStringLiteral("dissolve");
-        QTest::newRow("paragraph separator") << "stptxt" << QStringLiteral("weigh") + kParagraphSeparator + QStringLiteral("dissolve");
+        QTest::newRow("line separator") << "stptxt"
+                                        << QStringLiteral("weigh") + kLineSeparator + QStringLiteral("dissolve");
+        QTest::newRow("paragraph separator")
+            << "stptxt" << QStringLiteral("weigh") + kParagraphSeparator + QStringLiteral("dissolve");
         QTest::newRow("CR LF, CR and LF") << "stptxt" << QStringLiteral("step 1\r\nstep 2\rstep 3\nstep 4\r\n");
-        QTest::newRow("characters Qt keeps for frames") << "smilestxt" << QStringLiteral("C") + QChar(0xFDD0) + QStringLiteral("C") + QChar(0xFDD1);
+        QTest::newRow("characters Qt keeps for frames")
+            << "smilestxt" << QStringLiteral("C") + QChar(0xFDD0) + QStringLiteral("C") + QChar(0xFDD1);
         QTest::newRow("long line without blanks") << "smilestxt" << QString(100000, QLatin1Char('C'));
         QTest::newRow("long line of words") << "stptxt" << QStringLiteral("dissolve ").repeated(20000);
         QTest::newRow("long line of surrogate pairs") << "smilestxt" << QStringLiteral("\U0001D402").repeated(5000);
@@ -185,16 +188,21 @@ private slots:
         const QString longLine = QStringLiteral("N") + QString(5000, QLatin1Char('C'));
         const QString words = QStringLiteral("dissolve ").repeated(600);
         QTest::newRow("no-break spaces") << "soltxt" << int(Column::Solubility) << noBreak << -1 << -1 << noBreak;
-        QTest::newRow("line and paragraph separators") << "stptxt" << int(Column::STP) << separators << -1 << -1 << separators;
-        QTest::newRow("CR LF, CR and LF") << "stptxt" << int(Column::STP) << "step 1\r\nstep 2\rstep 3\nstep 4" << -1 << -1
-                                          << "step 1\r\nstep 2\rstep 3\nstep 4";
-        QTest::newRow("line of 5,001 characters") << "smilestxt" << int(Column::SMILES) << longLine << -1 << -1 << longLine;
-        QTest::newRow("line of words over 2,048 characters") << "stptxt" << int(Column::STP) << words << -1 << -1 << words;
+        QTest::newRow("line and paragraph separators")
+            << "stptxt" << int(Column::STP) << separators << -1 << -1 << separators;
+        QTest::newRow("CR LF, CR and LF") << "stptxt" << int(Column::STP) << "step 1\r\nstep 2\rstep 3\nstep 4" << -1
+                                          << -1 << "step 1\r\nstep 2\rstep 3\nstep 4";
+        QTest::newRow("line of 5,001 characters")
+            << "smilestxt" << int(Column::SMILES) << longLine << -1 << -1 << longLine;
+        QTest::newRow("line of words over 2,048 characters")
+            << "stptxt" << int(Column::STP) << words << -1 << -1 << words;
         // "step 1" holds places 0 to 5, its break 6, "step 2" begins at 7.
-        QTest::newRow("part across a CR LF") << "stptxt" << int(Column::STP) << "step 1\r\nstep 2" << 5 << 9 << "1\r\nst";
+        QTest::newRow("part across a CR LF")
+            << "stptxt" << int(Column::STP) << "step 1\r\nstep 2" << 5 << 9 << "1\r\nst";
         // The line is held in blocks of 2,048 characters: places 2046 and
         // 2047 end the first, 2048 is the hidden cut, the second begins at 2049.
-        QTest::newRow("part across a hidden cut") << "smilestxt" << int(Column::SMILES) << longLine << 2046 << 2052 << "CCCCC";
+        QTest::newRow("part across a hidden cut")
+            << "smilestxt" << int(Column::SMILES) << longLine << 2046 << 2052 << "CCCCC";
     }
 
     // What a box holds is the stored value. Its own Copy and Cut, from the

@@ -1,11 +1,10 @@
 // The binding Data1: boxes kept on the current record, box texts written back
 // for Update, another record source, closing the file, and the state without
 // a record set.
-#include "support/WindowTest.h"
-
-#include "ScriptedPlatform.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
+#include "app/records/Form1.h"
+#include "platform/ScriptedPlatform.h"
+#include "platform/TextBoxes.h"
+#include "tests/support/WindowTest.h"
 
 #include <QLabel>
 #include <QtTest>

@@ -1,14 +1,13 @@
 // What the bound boxes do not show by themselves: the link hosts, the
 // structure picture found from the stored path (only from a regular file),
 // and the picture's path as the tooltip of the image box, as plain text.
-#include "support/WindowTest.h"
-
-#include "ChameleonButton.h"
-#include "ScriptedPlatform.h"
-#include "navigation/Navigation.h"
-#include "records/DisplayRefresh.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
+#include "app/navigation/Navigation.h"
+#include "app/records/DisplayRefresh.h"
+#include "app/records/Form1.h"
+#include "platform/ChameleonButton.h"
+#include "platform/ScriptedPlatform.h"
+#include "platform/TextBoxes.h"
+#include "tests/support/WindowTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +32,8 @@ namespace {
 void moveMouseOver(QWidget *widget)
 {
     const QPointF centre = QRectF(widget->rect()).center();
-    QMouseEvent move(QEvent::MouseMove, centre, widget->mapToGlobal(centre), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, centre, widget->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
 }
 
@@ -112,7 +112,10 @@ private slots:
             << "pubchem.example" << "webbook.nist.example";
         QTest::newRow("port stays") << "http://www.example.org:8080/a" << "ftp://user@host.example/x"
                                     << "example.org:8080" << "user@host.example";
-        QTest::newRow("no scheme, no slash") << "www.chem.example" << "chem.example" << "chem.example" << "chem.example";
+        QTest::newRow("no scheme, no slash") << "www.chem.example"
+                                             << "chem.example"
+                                             << "chem.example"
+                                             << "chem.example";
         QTest::newRow("no scheme, host and path") << "www.chem.example/page" << "other.example/page"
                                                   << "chem.example/page" << "other.example/page";
         QTest::newRow("capital WWW. stays") << "https://WWW.Chem.Example/x" << "https://Www.chem.example/"
@@ -151,11 +154,16 @@ private slots:
         QTest::addColumn<QString>("expected"); // the path in Text5, %1 likewise
         QTest::addColumn<QColor>("color");
 
-        QTest::newRow("made on Windows, program folder") << "C:\\Vialdex\\Structures\\red.gif" << "%1/Structures/red.gif" << QColor(Qt::red);
-        QTest::newRow("made on Windows, other drive and folder") << "E:\\Pictures\\Mine\\red.gif" << "%1/Structures/red.gif" << QColor(Qt::red);
-        QTest::newRow("small drive letter, forward slashes") << "d:/x/red.gif" << "%1/Structures/red.gif" << QColor(Qt::red);
-        QTest::newRow("absolute path as it is") << "%1/elsewhere/blue.gif" << "%1/elsewhere/blue.gif" << QColor(Qt::blue);
-        QTest::newRow("relative path from the program folder") << "elsewhere/blue.gif" << "%1/elsewhere/blue.gif" << QColor(Qt::blue);
+        QTest::newRow("made on Windows, program folder") << "C:\\Vialdex\\Structures\\red.gif"
+                                                         << "%1/Structures/red.gif" << QColor(Qt::red);
+        QTest::newRow("made on Windows, other drive and folder") << "E:\\Pictures\\Mine\\red.gif"
+                                                                 << "%1/Structures/red.gif" << QColor(Qt::red);
+        QTest::newRow("small drive letter, forward slashes") << "d:/x/red.gif"
+                                                             << "%1/Structures/red.gif" << QColor(Qt::red);
+        QTest::newRow("absolute path as it is") << "%1/elsewhere/blue.gif"
+                                                << "%1/elsewhere/blue.gif" << QColor(Qt::blue);
+        QTest::newRow("relative path from the program folder") << "elsewhere/blue.gif"
+                                                               << "%1/elsewhere/blue.gif" << QColor(Qt::blue);
     }
 
     void structurePicture()
@@ -194,8 +202,9 @@ private slots:
         ProgramFolder folder;
         folder.writePicture(QStringLiteral("Structures/red.gif"), Qt::red);
         folder.writeFile(QStringLiteral("Structures/text.gif"), "This is no picture.\n");
-        folder.writeDatabase({record(QStringLiteral("A"), {{Column::Image, QStringLiteral("C:\\Vialdex\\Structures\\red.gif")}}),
-                              record(QStringLiteral("B"), {{Column::Image, image}})});
+        folder.writeDatabase(
+            {record(QStringLiteral("A"), {{Column::Image, QStringLiteral("C:\\Vialdex\\Structures\\red.gif")}}),
+             record(QStringLiteral("B"), {{Column::Image, image}})});
         auto form = openForm(folder, m_platform);
         nextRecord(*form);
 

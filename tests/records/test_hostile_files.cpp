@@ -1,17 +1,16 @@
 // Database files changed by other tools, refused, damaged or hostile, opened
 // through the real start-up: the window never shows one record as another,
 // loses none, and leaves a file it refuses exactly as it was.
-#include "support/Messages.h"
-#include "support/SqliteShell.h"
-#include "support/WindowTest.h"
-
-#include "ScriptedPlatform.h"
-#include "editing/NewEdit.h"
-#include "editing/SaveDelete.h"
-#include "navigation/Navigation.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
-#include "search/Search.h"
+#include "app/editing/NewEdit.h"
+#include "app/editing/SaveDelete.h"
+#include "app/navigation/Navigation.h"
+#include "app/records/Form1.h"
+#include "app/search/Search.h"
+#include "platform/ScriptedPlatform.h"
+#include "platform/TextBoxes.h"
+#include "tests/support/Messages.h"
+#include "tests/support/SqliteShell.h"
+#include "tests/support/WindowTest.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -31,7 +30,8 @@ const QString kRestoreBackup = QStringLiteral("Restore a backup with File > Data
 std::vector<ChemicalRecord> chemicals()
 {
     return {
-        record(QStringLiteral("ACETONE"), {{Column::CAS, QStringLiteral("67-64-1")}, {Column::MolWeight, QStringLiteral("58.080")}}),
+        record(QStringLiteral("ACETONE"),
+               {{Column::CAS, QStringLiteral("67-64-1")}, {Column::MolWeight, QStringLiteral("58.080")}}),
         record(QStringLiteral("ETHANOL"), {{Column::CAS, QStringLiteral("64-17-5")}}),
         record(QStringLiteral("METHANOL"), {{Column::CAS, QStringLiteral("67-56-1")}}),
         record(QStringLiteral("WATER"), {{Column::CAS, QStringLiteral("7732-18-5")}}),
@@ -77,7 +77,8 @@ QString data1Columns(Column changed = Column::Link2, const QString &definition =
 
 QString schemaSql(const QString &file, const QString &name)
 {
-    return sqliteShell(file, QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = '%1'").arg(name)).second.trimmed();
+    return sqliteShell(file, QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = '%1'").arg(name))
+        .second.trimmed();
 }
 
 // The SQL of an object as the program makes it in a new file.
@@ -123,7 +124,9 @@ class TestHostileFiles : public WindowTest {
     // next open takes the key table as it finds it.
     void changeAsTheProgram(const QString &sql)
     {
-        runShell(QStringLiteral("BEGIN; %1 PRAGMA user_version = %2; COMMIT;").arg(sql).arg(qint32(changeCounter(path()) + 1)));
+        runShell(QStringLiteral("BEGIN; %1 PRAGMA user_version = %2; COMMIT;")
+                     .arg(sql)
+                     .arg(qint32(changeCounter(path()) + 1)));
     }
 
     // The one message of a start-up that refused the file, and the window
@@ -271,8 +274,9 @@ private slots:
     void ownTriggersAreKnownByTheirWholeSql()
     {
         m_folder->writeDatabase(chemicals());
-        runShell(QStringLiteral("DROP TRIGGER DATA1_FIND_update; CREATE TRIGGER DATA1_FIND_update AFTER UPDATE ON DATA1 "
-                                "BEGIN DELETE FROM DATA1 WHERE rowid <> new.rowid; END;"));
+        runShell(
+            QStringLiteral("DROP TRIGGER DATA1_FIND_update; CREATE TRIGGER DATA1_FIND_update AFTER UPDATE ON DATA1 "
+                           "BEGIN DELETE FROM DATA1 WHERE rowid <> new.rowid; END;"));
         std::vector<ChemicalRecord> expected = storedRecords(path());
         Form1 &form = open();
         QVERIFY(m_platform.messages.empty());
@@ -282,7 +286,8 @@ private slots:
         QVERIFY(m_platform.messages.empty());
         expected.front()[Column::Purity] = QStringLiteral("99.5");
         QVERIFY(sameRecords(storedAfterClosing(), expected));
-        QCOMPARE(schemaSql(path(), QStringLiteral("DATA1_FIND_update")), ownSchemaSql(QStringLiteral("DATA1_FIND_update")));
+        QCOMPARE(schemaSql(path(), QStringLiteral("DATA1_FIND_update")),
+                 ownSchemaSql(QStringLiteral("DATA1_FIND_update")));
         // Another tool changing a record now runs the program's trigger.
         runShell(QStringLiteral("UPDATE DATA1 SET Purity = '98' WHERE rowid = 2;"));
         QCOMPARE(storedRecords(path()).size(), expected.size());
@@ -297,15 +302,20 @@ private slots:
         QTest::addColumn<QString>("reason"); // after "The database "<path>" cannot be used: "
 
         QTest::newRow("a column missing")
-            << false << QStringLiteral("CREATE TABLE DATA1 (%1); INSERT INTO DATA1 (Name) VALUES ('ACETONE');").arg(data1Columns(Column::Link2, {}))
+            << false
+            << QStringLiteral("CREATE TABLE DATA1 (%1); INSERT INTO DATA1 (Name) VALUES ('ACETONE');")
+                   .arg(data1Columns(Column::Link2, {}))
             << "its table DATA1 has no column Link2.";
         QTest::newRow("a column of type REAL")
-            << false << QStringLiteral("CREATE TABLE DATA1 (%1); INSERT INTO DATA1 (Name, MolWeight) VALUES ('ACETONE', '58.080');")
-                            .arg(data1Columns(Column::MolWeight, QStringLiteral("MolWeight REAL")))
+            << false
+            << QStringLiteral(
+                   "CREATE TABLE DATA1 (%1); INSERT INTO DATA1 (Name, MolWeight) VALUES ('ACETONE', '58.080');")
+                   .arg(data1Columns(Column::MolWeight, QStringLiteral("MolWeight REAL")))
             << "the column MolWeight of its table DATA1 has the number type REAL, under which SQLite changes values "
                "such as \"007\" or \"58.080\" as it stores them. Vialdex stores every value exactly as typed.";
         QTest::newRow("a column of type STRING, which SQLite takes for a number")
-            << false << QStringLiteral("CREATE TABLE DATA1 (%1);").arg(data1Columns(Column::EC, QStringLiteral("EC STRING")))
+            << false
+            << QStringLiteral("CREATE TABLE DATA1 (%1);").arg(data1Columns(Column::EC, QStringLiteral("EC STRING")))
             << "the column EC of its table DATA1 has the number type STRING, under which SQLite changes values "
                "such as \"007\" or \"58.080\" as it stores them. Vialdex stores every value exactly as typed.";
         QTest::newRow("a column named rowid")
@@ -364,7 +374,8 @@ private slots:
     {
         std::vector<ChemicalRecord> records;
         for (int i = 0; i < 40; ++i)
-            records.push_back(record(QStringLiteral("CHEMICAL %1").arg(i), {{Column::SpecialNote, QString(1000, QLatin1Char('n'))}}));
+            records.push_back(
+                record(QStringLiteral("CHEMICAL %1").arg(i), {{Column::SpecialNote, QString(1000, QLatin1Char('n'))}}));
         m_folder->writeDatabase(records);
         const qint64 page = middleLeafOfData1(path());
         QVERIFY(page > 0);

@@ -1,12 +1,11 @@
 // The make-up of the main window: its controls with their names, places,
 // fonts and tooltips, the menu bar, the frame, and the typed-length limits of
 // the record boxes.
-#include "support/WindowTest.h"
-
-#include "ScriptedPlatform.h"
-#include "Twips.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
+#include "app/records/Form1.h"
+#include "platform/ScriptedPlatform.h"
+#include "platform/TextBoxes.h"
+#include "platform/Twips.h"
+#include "tests/support/WindowTest.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -79,23 +78,61 @@ private slots:
         QTest::addColumn<QString>("caption"); // empty: none
         QTest::addColumn<QString>("tooltip");
 
-        QTest::newRow("nametxt") << "nametxt" << "Name" << true << QRect(2520, 960, 9255, 405) << 12.0 << true << "Chemical Name" << "Commercial Name";
-        QTest::newRow("iupactxt") << "iupactxt" << "IUPAC" << true << QRect(2520, 1440, 9255, 405) << 11.25 << true << "IUPAC Name" << "IUPAC Name";
-        QTest::newRow("CAStxt") << "CAStxt" << "CAS" << false << QRect(2520, 1920, 3975, 405) << 12.0 << true << "CAS Registry Number" << " Chemical Abstracts Service Number";
-        QTest::newRow("ECtxt") << "ECtxt" << "EC" << false << QRect(7800, 1920, 3975, 405) << 12.0 << true << "EC Number" << "European Commission number";
-        QTest::newRow("mfortxt") << "mfortxt" << "MolFormula" << false << QRect(2520, 2400, 3975, 405) << 12.0 << true << "Molecular Formula" << "Molecular Formula";
-        QTest::newRow("mwttxt") << "mwttxt" << "MolWeight" << false << QRect(7800, 2400, 3975, 405) << 12.0 << true << "Mol. Weight" << "Molecular Weight";
-        QTest::newRow("spgrtxt") << "spgrtxt" << "Spgr" << true << QRect(2520, 2880, 3975, 405) << 12.0 << true << "Density (or Sp. Gravity)" << "Density or Specific Gravity";
-        QTest::newRow("eqwttxt") << "eqwttxt" << "EqWeight" << false << QRect(7800, 2880, 3975, 405) << 12.0 << true << "Eq. Weight" << "Equivalent Weight";
-        QTest::newRow("soltxt") << "soltxt" << "Solubility" << true << QRect(2520, 3360, 3975, 405) << 12.0 << true << "Solubility" << "Solubility (g/L)";
-        QTest::newRow("pHtxt") << "pHtxt" << "pH" << true << QRect(7800, 3360, 3975, 405) << 12.0 << true << "pH (solution)" << "pH value of solution";
-        QTest::newRow("melttxt") << "melttxt" << "MP" << true << QRect(2520, 3840, 3975, 405) << 12.0 << true << "Melt. Point" << "Melting Point";
-        QTest::newRow("boiltxt") << "boiltxt" << "BP" << true << QRect(7800, 3840, 3975, 405) << 12.0 << true << "Boil. Point" << "Boiling Point";
-        QTest::newRow("phyapptxt") << "phyapptxt" << "Appearance" << true << QRect(2520, 4320, 3975, 405) << 11.25 << true << "Physical Appearance" << "Physical Appearance";
-        QTest::newRow("puritytxt") << "puritytxt" << "Purity" << true << QRect(7800, 4320, 3975, 405) << 12.0 << true << "Purity (%)" << "Percent Purity of Commercially available chemical";
-        QTest::newRow("stptxt") << "stptxt" << "STP" << true << QRect(2520, 4800, 9255, 405) << 12.0 << false << "STP Outline" << "Standard Testing Procedure Summary";
-        QTest::newRow("smilestxt") << "smilestxt" << "SMILES" << true << QRect(2520, 5280, 9255, 405) << 12.0 << true << "SMILES Code" << "SMILES Code of Chemical Structure";
-        QTest::newRow("notetxt") << "notetxt" << "SpecialNote" << true << QRect(7800, 5760, 3975, 1965) << 11.25 << true << "" << "Additional Information of the chemical";
+        QTest::newRow("nametxt") << "nametxt"
+                                 << "Name" << true << QRect(2520, 960, 9255, 405) << 12.0 << true << "Chemical Name"
+                                 << "Commercial Name";
+        QTest::newRow("iupactxt") << "iupactxt"
+                                  << "IUPAC" << true << QRect(2520, 1440, 9255, 405) << 11.25 << true << "IUPAC Name"
+                                  << "IUPAC Name";
+        QTest::newRow("CAStxt") << "CAStxt"
+                                << "CAS" << false << QRect(2520, 1920, 3975, 405) << 12.0 << true
+                                << "CAS Registry Number"
+                                << " Chemical Abstracts Service Number";
+        QTest::newRow("ECtxt") << "ECtxt"
+                               << "EC" << false << QRect(7800, 1920, 3975, 405) << 12.0 << true << "EC Number"
+                               << "European Commission number";
+        QTest::newRow("mfortxt") << "mfortxt"
+                                 << "MolFormula" << false << QRect(2520, 2400, 3975, 405) << 12.0 << true
+                                 << "Molecular Formula"
+                                 << "Molecular Formula";
+        QTest::newRow("mwttxt") << "mwttxt"
+                                << "MolWeight" << false << QRect(7800, 2400, 3975, 405) << 12.0 << true << "Mol. Weight"
+                                << "Molecular Weight";
+        QTest::newRow("spgrtxt") << "spgrtxt"
+                                 << "Spgr" << true << QRect(2520, 2880, 3975, 405) << 12.0 << true
+                                 << "Density (or Sp. Gravity)"
+                                 << "Density or Specific Gravity";
+        QTest::newRow("eqwttxt") << "eqwttxt"
+                                 << "EqWeight" << false << QRect(7800, 2880, 3975, 405) << 12.0 << true << "Eq. Weight"
+                                 << "Equivalent Weight";
+        QTest::newRow("soltxt") << "soltxt"
+                                << "Solubility" << true << QRect(2520, 3360, 3975, 405) << 12.0 << true << "Solubility"
+                                << "Solubility (g/L)";
+        QTest::newRow("pHtxt") << "pHtxt"
+                               << "pH" << true << QRect(7800, 3360, 3975, 405) << 12.0 << true << "pH (solution)"
+                               << "pH value of solution";
+        QTest::newRow("melttxt") << "melttxt"
+                                 << "MP" << true << QRect(2520, 3840, 3975, 405) << 12.0 << true << "Melt. Point"
+                                 << "Melting Point";
+        QTest::newRow("boiltxt") << "boiltxt"
+                                 << "BP" << true << QRect(7800, 3840, 3975, 405) << 12.0 << true << "Boil. Point"
+                                 << "Boiling Point";
+        QTest::newRow("phyapptxt") << "phyapptxt"
+                                   << "Appearance" << true << QRect(2520, 4320, 3975, 405) << 11.25 << true
+                                   << "Physical Appearance"
+                                   << "Physical Appearance";
+        QTest::newRow("puritytxt") << "puritytxt"
+                                   << "Purity" << true << QRect(7800, 4320, 3975, 405) << 12.0 << true << "Purity (%)"
+                                   << "Percent Purity of Commercially available chemical";
+        QTest::newRow("stptxt") << "stptxt"
+                                << "STP" << true << QRect(2520, 4800, 9255, 405) << 12.0 << false << "STP Outline"
+                                << "Standard Testing Procedure Summary";
+        QTest::newRow("smilestxt") << "smilestxt"
+                                   << "SMILES" << true << QRect(2520, 5280, 9255, 405) << 12.0 << true << "SMILES Code"
+                                   << "SMILES Code of Chemical Structure";
+        QTest::newRow("notetxt") << "notetxt"
+                                 << "SpecialNote" << true << QRect(7800, 5760, 3975, 1965) << 11.25 << true << ""
+                                 << "Additional Information of the chemical";
     }
 
     // The seventeen visible bound boxes: the column shown, kind, place, font,
@@ -116,12 +153,14 @@ private slots:
         QVERIFY(field);
         QCOMPARE(boxText(field), column + QStringLiteral(" value"));
         const Form1::RecordFields fields = m_form->recordFields();
-        const auto bound = std::find_if(fields.begin(), fields.end(), [field](const BoundBox &b) { return b.box == field; });
+        const auto bound =
+            std::find_if(fields.begin(), fields.end(), [field](const BoundBox &b) { return b.box == field; });
         QVERIFY(bound != fields.end());
         QCOMPARE(QString::fromLatin1(columnName(bound->column)), column);
         QCOMPARE(qobject_cast<QPlainTextEdit *>(field) != nullptr, severalLines);
         QCOMPARE(qobject_cast<QLineEdit *>(field) != nullptr, !severalLines);
-        QCOMPARE(field->geometry(), twipsRect(placeInTwips.x(), placeInTwips.y(), placeInTwips.width(), placeInTwips.height()));
+        QCOMPARE(field->geometry(),
+                 twipsRect(placeInTwips.x(), placeInTwips.y(), placeInTwips.width(), placeInTwips.height()));
         QCOMPARE(field->font().family(), QStringLiteral("Arial"));
         QCOMPARE(field->font().pointSizeF(), points);
         QCOMPARE(field->font().bold(), bold);
@@ -153,12 +192,21 @@ private slots:
         QTest::addColumn<QSize>("sizeInTwips"); // empty: not fixed here
         QTest::addColumn<double>("points");
 
-        QTest::newRow("searchbtn") << "searchbtn" << "Search" << "Search by 8 fields" << QPoint(240, 480) << QSize(1695, 375) << 12.0;
+        QTest::newRow("searchbtn") << "searchbtn"
+                                   << "Search"
+                                   << "Search by 8 fields" << QPoint(240, 480) << QSize(1695, 375) << 12.0;
         QTest::newRow("searchtxt") << "searchtxt" << "" << "" << QPoint(2520, 480) << QSize(9255, 375) << 12.0;
         QTest::newRow("Label7") << "Label7" << "Chemical Structure" << "" << QPoint(240, 5880) << QSize() << 9.75;
-        QTest::newRow("browsebtn") << "browsebtn" << "Select Image" << "Select GIF Image of Chemical Structure" << QPoint(240, 6240) << QSize(2055, 375) << 12.0;
-        QTest::newRow("chemstrimagebox") << "chemstrimagebox" << "" << "" << QPoint(2520, 5760) << QSize(5175, 3855) << 12.0;
-        QTest::newRow("recordlabel") << "recordlabel" << "RECORD" << "" << QPoint(600, 6840) << QSize(1455, 375) << 15.75;
+        QTest::newRow("browsebtn") << "browsebtn"
+                                   << "Select Image"
+                                   << "Select GIF Image of Chemical Structure" << QPoint(240, 6240) << QSize(2055, 375)
+                                   << 12.0;
+        QTest::newRow("chemstrimagebox") << "chemstrimagebox"
+                                         << ""
+                                         << "" << QPoint(2520, 5760) << QSize(5175, 3855) << 12.0;
+        QTest::newRow("recordlabel") << "recordlabel"
+                                     << "RECORD"
+                                     << "" << QPoint(600, 6840) << QSize(1455, 375) << 15.75;
         QTest::newRow("record2label") << "record2label" << "1" << "" << QPoint(120, 7320) << QSize(2295, 495) << 20.25;
         QTest::newRow("Label18") << "Label18" << "Order : Un-Sorted" << "" << QPoint(240, 8040) << QSize() << 12.0;
         QTest::newRow("Label19") << "Label19" << "Order : A to Z" << "" << QPoint(240, 8040) << QSize() << 12.0;
@@ -168,10 +216,18 @@ private slots:
         QTest::newRow("Label17") << "Label17" << "New Data" << "" << QPoint(240, 8880) << QSize() << 24.0;
         QTest::newRow("Text1") << "Text1" << "link1.example" << "" << QPoint(7800, 7800) << QSize(3975, 315) << 9.75;
         QTest::newRow("Text2") << "Text2" << "link2.example" << "" << QPoint(7800, 8160) << QSize(3975, 315) << 9.75;
-        QTest::newRow("previousbtn") << "previousbtn" << "Previous" << "Previous Record" << QPoint(8040, 8640) << QSize(1695, 375) << 11.25;
-        QTest::newRow("nextbtn") << "nextbtn" << "Next" << "Next Record" << QPoint(9960, 8640) << QSize(1695, 375) << 11.25;
-        QTest::newRow("firstbtn") << "firstbtn" << "First" << "First Record" << QPoint(8040, 9120) << QSize(1695, 375) << 11.25;
-        QTest::newRow("lastbtn") << "lastbtn" << "Last" << "Last Record" << QPoint(9960, 9120) << QSize(1695, 375) << 11.25;
+        QTest::newRow("previousbtn") << "previousbtn"
+                                     << "Previous"
+                                     << "Previous Record" << QPoint(8040, 8640) << QSize(1695, 375) << 11.25;
+        QTest::newRow("nextbtn") << "nextbtn"
+                                 << "Next"
+                                 << "Next Record" << QPoint(9960, 8640) << QSize(1695, 375) << 11.25;
+        QTest::newRow("firstbtn") << "firstbtn"
+                                  << "First"
+                                  << "First Record" << QPoint(8040, 9120) << QSize(1695, 375) << 11.25;
+        QTest::newRow("lastbtn") << "lastbtn"
+                                 << "Last"
+                                 << "Last Record" << QPoint(9960, 9120) << QSize(1695, 375) << 11.25;
     }
 
     void otherControls()
@@ -210,7 +266,8 @@ private slots:
         QTest::newRow("searchtxt grey") << "searchtxt" << QPalette::Base << QColor(0xE0, 0xE0, 0xE0);
         QTest::newRow("searchtxt dark blue") << "searchtxt" << QPalette::Text << QColor(0, 0, 0xC0);
         QTest::newRow("Text1 blue") << "Text1" << QPalette::Text << QColor(0, 0, 255);
-        QTest::newRow("Text1 highlight text") << "Text1" << QPalette::Base << QGuiApplication::palette().color(QPalette::HighlightedText);
+        QTest::newRow("Text1 highlight text")
+            << "Text1" << QPalette::Base << QGuiApplication::palette().color(QPalette::HighlightedText);
     }
 
     void coloursOfLabelsAndBoxes()
@@ -289,7 +346,8 @@ private slots:
         QWidget *widget = control<QWidget>(*m_form, name);
         QVERIFY(widget);
         QVERIFY(!widget->isVisibleTo(m_form.get()));
-        const QString shown = qobject_cast<QPlainTextEdit *>(widget) ? boxText(widget) : widget->property("text").toString();
+        const QString shown =
+            qobject_cast<QPlainTextEdit *>(widget) ? boxText(widget) : widget->property("text").toString();
         QCOMPARE(shown, QString(text).replace(QStringLiteral("%1"), m_folder.path()));
     }
 
@@ -305,13 +363,16 @@ private slots:
         QTest::newRow("Database") << "mnuDatabase" << "&Database"
                                   << QStringList{"mnuExport", "-", "mnuBackup", "mnuSelectBackup", "-", "mnuClearDB"};
         QTest::newRow("Export") << "mnuExport" << "&Export" << QStringList{"mnuExportSingle", "mnuExportDatabase"};
-        QTest::newRow("View") << "mnuView" << "&View"
-                              << QStringList{"mnuNext", "mnuPrevious", "mnuFirst", "mnuLast", "-", "mnuLink1", "mnuLink2", "mnuGoogle"};
-        QTest::newRow("Record") << "mnuRecord" << "&Record"
-                                << QStringList{"mnuNew", "-", "mnuEdit", "-", "mnuUpdate", "-", "mnuDelete", "-", "mnuFillFromSmiles"};
+        QTest::newRow("View") << "mnuView"
+                              << "&View" << QStringList{"mnuNext", "mnuPrevious", "mnuFirst", "mnuLast",
+                                                        "-",       "mnuLink1",    "mnuLink2", "mnuGoogle"};
+        QTest::newRow("Record") << "mnuRecord"
+                                << "&Record" << QStringList{"mnuNew",    "-", "mnuEdit",          "-", "mnuUpdate", "-",
+                                                            "mnuDelete", "-", "mnuFillFromSmiles"};
         QTest::newRow("Tools") << "mnuTools" << "&Tools" << QStringList{"mnuSortAZ", "mnuSortZA", "-", "mnuOptions"};
-        QTest::newRow("Help") << "mnuHelp" << "&Help"
-                              << QStringList{"mnuHomePage", "-", "mnuVersion", "mnuCheckUpdate", "-", "mnuFeatures", "mnuAbout"};
+        QTest::newRow("Help") << "mnuHelp"
+                              << "&Help" << QStringList{"mnuHomePage", "-",           "mnuVersion", "mnuCheckUpdate",
+                                                        "-",           "mnuFeatures", "mnuAbout"};
     }
 
     void menuBar()
@@ -435,15 +496,19 @@ private slots:
 
         const QString full255(255, QLatin1Char('N'));
         const QString full50(50, QLatin1Char('1'));
-        QTest::newRow("several lines, typing stops at 255") << "nametxt" << QString(250, 'N') << "ABCDEFGH" << QString(250, 'N') + "ABCDE";
+        QTest::newRow("several lines, typing stops at 255")
+            << "nametxt" << QString(250, 'N') << "ABCDEFGH" << QString(250, 'N') + "ABCDE";
         QTest::newRow("several lines, full box takes nothing") << "notetxt" << full255 << "X" << full255;
         QTest::newRow("several lines at 50") << "pHtxt" << QString(48, '7') << "123" << QString(48, '7') + "12";
-        QTest::newRow("one line, typing stops at 50") << "CAStxt" << QString(45, '1') << "-2-3-4-5" << QString(45, '1') + "-2-3-";
+        QTest::newRow("one line, typing stops at 50")
+            << "CAStxt" << QString(45, '1') << "-2-3-4-5" << QString(45, '1') + "-2-3-";
         QTest::newRow("one line, full box takes nothing") << "mwttxt" << full50 << "9" << full50;
         QTest::newRow("no limit, one line") << "ECtxt" << QString(400, '2') << "34" << QString(400, '2') + "34";
         QTest::newRow("no limit, several lines") << "stptxt" << QString(400, 's') << "xy" << QString(400, 's') + "xy";
-        QTest::newRow("longer stored text is kept whole, one line") << "CAStxt" << QString(60, '1') << "2" << QString(60, '1');
-        QTest::newRow("longer stored text is kept whole, several lines") << "nametxt" << QString(300, 'N') << "A" << QString(300, 'N');
+        QTest::newRow("longer stored text is kept whole, one line")
+            << "CAStxt" << QString(60, '1') << "2" << QString(60, '1');
+        QTest::newRow("longer stored text is kept whole, several lines")
+            << "nametxt" << QString(300, 'N') << "A" << QString(300, 'N');
         QTest::newRow("longer stored text can shrink") << "mfortxt" << QString(60, 'C') << "\b\b" << QString(58, 'C');
     }
 

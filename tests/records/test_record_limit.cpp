@@ -1,16 +1,15 @@
 // The record limit: a million records work as any other number; one more,
 // and every command that checks the limit says so and leaves the cursor.
-#include "support/LimitFixtures.h"
-#include "support/Messages.h"
-#include "support/WindowTest.h"
-
-#include "ScriptedPlatform.h"
-#include "navigation/Navigation.h"
-#include "records/Form1.h"
-#include "records/RecordLimit.h"
-#include "records/TextBoxes.h"
-#include "search/Search.h"
-#include "search/SortOrder.h"
+#include "app/navigation/Navigation.h"
+#include "app/records/Form1.h"
+#include "app/records/RecordLimit.h"
+#include "app/search/Search.h"
+#include "app/search/SortOrder.h"
+#include "platform/ScriptedPlatform.h"
+#include "platform/TextBoxes.h"
+#include "tests/support/LimitFixtures.h"
+#include "tests/support/Messages.h"
+#include "tests/support/WindowTest.h"
 
 #include <QLabel>
 #include <QtTest>

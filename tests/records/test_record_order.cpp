@@ -1,6 +1,6 @@
 // The in-memory order of a record set, against a plain list that does the
 // same work the slow way.
-#include "records/RecordOrder.h"
+#include "app/records/store/RecordOrder.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

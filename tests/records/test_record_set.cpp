@@ -1,12 +1,11 @@
 // The record store: opening, moves, finds, orders and changes of DATA1, on
 // real database files in a temporary folder.
-#include "support/Files.h"
-#include "support/Records.h"
-#include "support/SqliteShell.h"
-
-#include "DatabaseBuilder.h"
-#include "records/DatabaseCopy.h"
-#include "records/RecordSet.h"
+#include "app/records/store/DatabaseCopy.h"
+#include "app/records/store/RecordSet.h"
+#include "data/DatabaseBuilder.h"
+#include "tests/support/Files.h"
+#include "tests/support/Records.h"
+#include "tests/support/SqliteShell.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -103,9 +102,10 @@ private slots:
         QTest::newRow("journal cannot be made") << SQLITE_CANTOPEN << "unable to open database file" << EACCES
                                                 << "A file that the database needs could not be opened or created "
                                                    "(Permission denied).";
-        QTest::newRow("any other failure of the engine") << SQLITE_CONSTRAINT << "UNIQUE constraint failed: DATA1.x" << 0
-                                                         << "The database engine reports: UNIQUE constraint failed: "
-                                                            "DATA1.x.";
+        QTest::newRow("any other failure of the engine")
+            << SQLITE_CONSTRAINT << "UNIQUE constraint failed: DATA1.x" << 0
+            << "The database engine reports: UNIQUE constraint failed: "
+               "DATA1.x.";
         QTest::newRow("the record store's own words") << -1 << "the database file cannot be reached" << 0
                                                       << "The database file cannot be reached.";
     }
@@ -443,9 +443,12 @@ private slots:
         QTest::addColumn<QString>("found");
         QTest::addColumn<int>("position");
         QTest::newRow("A to Z, nothing changed") << RecordSource::AtoZ << QStringList{} << "BORAX" << 0;
-        QTest::newRow("A to Z, first match renamed to sort last") << RecordSource::AtoZ << QStringList{"BORAX=ZZZ"} << "ZZZ" << 0;
-        QTest::newRow("A to Z, a later one renamed to sort first") << RecordSource::AtoZ << QStringList{"ZINC=AAA"} << "BORAX" << 0;
-        QTest::newRow("A to Z, added record sorts first") << RecordSource::AtoZ << QStringList{"+AARDVARK"} << "BORAX" << 0;
+        QTest::newRow("A to Z, first match renamed to sort last")
+            << RecordSource::AtoZ << QStringList{"BORAX=ZZZ"} << "ZZZ" << 0;
+        QTest::newRow("A to Z, a later one renamed to sort first")
+            << RecordSource::AtoZ << QStringList{"ZINC=AAA"} << "BORAX" << 0;
+        QTest::newRow("A to Z, added record sorts first")
+            << RecordSource::AtoZ << QStringList{"+AARDVARK"} << "BORAX" << 0;
         QTest::newRow("Z to A, equal names in table order") << RecordSource::ZtoA << QStringList{} << "ZINC" << 0;
         QTest::newRow("Z to A, first match renamed") << RecordSource::ZtoA << QStringList{"ZINC=AAA"} << "AAA" << 0;
         QTest::newRow("Z to A, added record sorts first") << RecordSource::ZtoA << QStringList{"+ZZZ"} << "ZINC" << 0;
@@ -670,7 +673,8 @@ private slots:
         set.Update(); // the very next try
         set.Close();
         QCOMPARE(sqliteShell(m_path, QStringLiteral("SELECT group_concat(Name) FROM DATA1")).second.trimmed(),
-                 adding ? QStringLiteral("A,B,STORED AT THE SECOND TRY") : QStringLiteral("STORED AT THE SECOND TRY,B"));
+                 adding ? QStringLiteral("A,B,STORED AT THE SECOND TRY")
+                        : QStringLiteral("STORED AT THE SECOND TRY,B"));
     }
 
     // CancelUpdate gives up an add or an edit without moving: the record

@@ -1,6 +1,6 @@
 // The shipped sample database: complete records that the program and the
 // sqlite3 shell both read, each with a loadable structure picture.
-#include "records/RecordSet.h"
+#include "app/records/store/RecordSet.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -2,16 +2,15 @@
 // the backup folder setting, the leftover installer, the activation sequence
 // on coming back from another window of the program, and databases that
 // cannot be opened.
-#include "support/Messages.h"
-#include "support/WindowTest.h"
-
-#include "ChameleonButton.h"
-#include "ScriptedPlatform.h"
-#include "navigation/Navigation.h"
-#include "records/Form1.h"
-#include "records/StartUp.h"
-#include "records/TemporaryFiles.h"
-#include "records/TextBoxes.h"
+#include "app/navigation/Navigation.h"
+#include "app/records/Form1.h"
+#include "app/records/StartUp.h"
+#include "files/TemporaryFiles.h"
+#include "platform/ChameleonButton.h"
+#include "platform/ScriptedPlatform.h"
+#include "platform/TextBoxes.h"
+#include "tests/support/Messages.h"
+#include "tests/support/WindowTest.h"
 
 #include <QAction>
 #include <QLabel>
@@ -133,11 +132,15 @@ private slots:
         QTest::addColumn<QString>("backupFolder");
 
         QTest::newRow("no setting file") << false << QByteArray() << kNotDefinedCaption << QString();
-        QTest::newRow("one line") << true << QByteArray("/media/disk/BackupVialdex\r\n") << "Vialdex" << "/media/disk/BackupVialdex";
+        QTest::newRow("one line") << true << QByteArray("/media/disk/BackupVialdex\r\n") << "Vialdex"
+                                  << "/media/disk/BackupVialdex";
         QTest::newRow("first line whole, blanks and commas kept")
-            << true << QByteArray(" /home/a b, c/BackupVialdex \r\n/second/line\r\n") << "Vialdex" << " /home/a b, c/BackupVialdex ";
-        QTest::newRow("line without a line break") << true << QByteArray("/data/BackupVialdex") << "Vialdex" << "/data/BackupVialdex";
-        QTest::newRow("not ASCII") << true << QByteArray("/home/j\xc3\xb6rg/BackupVialdex\r\n") << "Vialdex" << QString::fromUtf8("/home/j\xc3\xb6rg/BackupVialdex");
+            << true << QByteArray(" /home/a b, c/BackupVialdex \r\n/second/line\r\n") << "Vialdex"
+            << " /home/a b, c/BackupVialdex ";
+        QTest::newRow("line without a line break") << true << QByteArray("/data/BackupVialdex") << "Vialdex"
+                                                   << "/data/BackupVialdex";
+        QTest::newRow("not ASCII") << true << QByteArray("/home/j\xc3\xb6rg/BackupVialdex\r\n") << "Vialdex"
+                                   << QString::fromUtf8("/home/j\xc3\xb6rg/BackupVialdex");
         QTest::newRow("empty file") << true << QByteArray() << "Vialdex" << QString();
     }
 
@@ -210,7 +213,9 @@ private slots:
         QTest::newRow("Select Database's copy") << "program" << ".vialdex-copy-QFKCeo" << "" << true;
         QTest::newRow("the journal of that copy") << "program" << ".vialdex-copy-QFKCeo-journal" << "" << true;
         QTest::newRow("Backup's copy") << "backup" << ".vialdex-copy-AbCdEf" << "" << true;
-        QTest::newRow("a copy still being made") << "program" << ".vialdex-copy-Xy12Zw" << ".vialdex-copy-Xy12Zw" << false;
+        QTest::newRow("a copy still being made") << "program"
+                                                 << ".vialdex-copy-Xy12Zw"
+                                                 << ".vialdex-copy-Xy12Zw" << false;
         QTest::newRow("the journal of a copy still being made")
             << "program" << ".vialdex-copy-Xy12Zw-journal" << ".vialdex-copy-Xy12Zw" << false;
         QTest::newRow("a shorter name") << "program" << ".vialdex-copy-QFKCe" << "" << false;
@@ -353,7 +358,8 @@ private slots:
         if (kind == QLatin1String("not a database")) {
             m_folder->writeFile(QStringLiteral("Vialdex.mdb"), QByteArray(4096, 'x'));
         } else if (kind == QLatin1String("no table")) {
-            SQLite::Database other(m_folder->databasePath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            SQLite::Database other(m_folder->databasePath().toStdString(),
+                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
             other.exec("CREATE TABLE Chemicals (Name TEXT)");
         } else if (kind == QLatin1String("held")) {
             writeThreeRecords(*m_folder);

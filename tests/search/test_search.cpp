@@ -1,14 +1,12 @@
 // Search by eight fields and the orders by name, driven through the main
 // window on a small table.
-#include "support/Messages.h"
-#include "support/WindowTest.h"
-
-#include "ScriptedPlatform.h"
-#include "editing/NewEdit.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
-
-#include "ChameleonButton.h"
+#include "app/editing/NewEdit.h"
+#include "app/records/Form1.h"
+#include "platform/ChameleonButton.h"
+#include "platform/ScriptedPlatform.h"
+#include "platform/TextBoxes.h"
+#include "tests/support/Messages.h"
+#include "tests/support/WindowTest.h"
 
 #include <QAction>
 #include <QLabel>
@@ -177,9 +175,15 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("first"); // of the last order chosen
         QTest::addColumn<QString>("last");
-        QTest::newRow("none") << QStringList{} << "Order : Un-Sorted" << "POTASSIUM CHLORIDE" << "50% [V/V] ETHANOL_*?#";
-        QTest::newRow("A to Z") << QStringList{"mnuSortAZ"} << "Order : A to Z" << "50% [V/V] ETHANOL_*?#" << "ÄTHER  ";
-        QTest::newRow("Z to A") << QStringList{"mnuSortZA"} << "Order : Z to A " << "ÄTHER  " << "50% [V/V] ETHANOL_*?#";
+        QTest::newRow("none") << QStringList{} << "Order : Un-Sorted"
+                              << "POTASSIUM CHLORIDE"
+                              << "50% [V/V] ETHANOL_*?#";
+        QTest::newRow("A to Z") << QStringList{"mnuSortAZ"} << "Order : A to Z"
+                                << "50% [V/V] ETHANOL_*?#"
+                                << "ÄTHER  ";
+        QTest::newRow("Z to A") << QStringList{"mnuSortZA"} << "Order : Z to A "
+                                << "ÄTHER  "
+                                << "50% [V/V] ETHANOL_*?#";
         QTest::newRow("A to Z, Z to A") << QStringList{"mnuSortAZ", "mnuSortZA"} << "Order : Z to A " << "ÄTHER  "
                                         << "50% [V/V] ETHANOL_*?#";
         QTest::newRow("Z to A, A to Z, A to Z") << QStringList{"mnuSortZA", "mnuSortAZ", "mnuSortAZ"}

@@ -9,7 +9,7 @@
 set -euo pipefail
 export QT_QPA_PLATFORM=xcb # also when the caller asked for offscreen windows
 
-source "$(cd "$(dirname "$0")/.." && pwd)/scripts/virtual_desktop.sh"
+source "$(cd "$(dirname "$0")/../.." && pwd)/scripts/virtual_desktop.sh"
 program_folder=$(realpath "$1")
 
 work=$(mktemp -d)

@@ -1,17 +1,16 @@
 // The About and Features windows as laid out, what opening and closing them
 // does to the main window, the version history in the text editor, and Exit,
 // which must leave no window that keeps the program running.
-#include "support/Messages.h"
-#include "support/WindowTest.h"
-
-#include "ChameleonButton.h"
-#include "Twips.h"
-#include "maintenance/Form3.h"
-#include "navigation/Navigation.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
-#include "web/Form2.h"
-#include "web/frmAbout.h"
+#include "app/maintenance/Form3.h"
+#include "app/navigation/Navigation.h"
+#include "app/records/Form1.h"
+#include "app/web/Form2.h"
+#include "app/web/frmAbout.h"
+#include "platform/ChameleonButton.h"
+#include "platform/TextBoxes.h"
+#include "platform/Twips.h"
+#include "tests/support/Messages.h"
+#include "tests/support/WindowTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -249,34 +248,106 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<quint32>("color");
-        QTest::newRow("Label1") << "Label1" << "Thank you for choosing Vialdex v 2.2.5 freeware application. Some salient features are as follows:" << kBlack;
-        QTest::newRow("Label16") << "Label16" << "Next, Previous, First, Last, Edit, Backup, Export database, Clear entire database, Sort Ascending and Descending Order features." << kBlue;
-        QTest::newRow("Label17") << "Label17" << "Record details like Chemical Name, IUPAC Name, CAS Registry Number,EC Number, Molecular Formula, Molecular Weight, Equivalent Weight,Solubility,Melting Point, Boiling Point, Purity (Commercial), STP, Physical Appearance, Specific Gravity, pH Value, Special Note, Chemical Structure Image, associated web links and Google Search." << kBlue;
-        QTest::newRow("Label18") << "Label18" << "Vialdex can show maximum ONE Million (1000000) records even if you bypass this software and edit database file manually." << kBlack;
-        QTest::newRow("Label19") << "Label19" << "You can edit each field of a database record including chemical structure image field and associated web links. Under \"Edit\" or \"New Data\" mode, paste the copied URLs to Link1 and Link2 textboxes and press \"Update\" Sub Menu Item." << kBlack;
-        QTest::newRow("Label20") << "Label20" << "Vialdex can Search record as Chemical Name, IUPAC Name, CAS Registry Number, EC Number, Molecular Formula, Molecular Weight, Equivalent Weight, Specific Gravity fields." << kBlack;
-        QTest::newRow("Label2") << "Label2" << "Vialdex has 80+ records of chemicals alongwith their chemical structure image files and associated web links. You can add new records manually. You can search displayed chemical on Google, using default web browser." << kBlack;
-        QTest::newRow("Label3") << "Label3" << "Click on \"File > Database > Backup\" for instant backup of current database. To use any Database file, Click on \"File > Database > Select Database\"." << kBlack;
-        QTest::newRow("Label21") << "Label21" << "Click on \"Clear DB\" button to delete entire database forever. The deleted database can't be recovered again. So be careful to use this feature. This is useful if you want to start with a new database without one by one deletion of every record manually." << kBlack;
+        QTest::newRow("Label1")
+            << "Label1"
+            << "Thank you for choosing Vialdex v 2.2.5 freeware application. Some salient features are as follows:"
+            << kBlack;
+        QTest::newRow("Label16") << "Label16"
+                                 << "Next, Previous, First, Last, Edit, Backup, Export database, Clear entire "
+                                    "database, Sort Ascending and Descending Order features."
+                                 << kBlue;
+        QTest::newRow("Label17")
+            << "Label17"
+            << "Record details like Chemical Name, IUPAC Name, CAS Registry Number,EC Number, Molecular Formula, "
+               "Molecular Weight, Equivalent Weight,Solubility,Melting Point, Boiling Point, Purity (Commercial), STP, "
+               "Physical Appearance, Specific Gravity, pH Value, Special Note, Chemical Structure Image, associated "
+               "web links and Google Search."
+            << kBlue;
+        QTest::newRow("Label18") << "Label18"
+                                 << "Vialdex can show maximum ONE Million (1000000) records even if you bypass this "
+                                    "software and edit database file manually."
+                                 << kBlack;
+        QTest::newRow("Label19") << "Label19"
+                                 << "You can edit each field of a database record including chemical structure image "
+                                    "field and associated web links. Under \"Edit\" or \"New Data\" mode, paste the "
+                                    "copied URLs to Link1 and Link2 textboxes and press \"Update\" Sub Menu Item."
+                                 << kBlack;
+        QTest::newRow("Label20")
+            << "Label20"
+            << "Vialdex can Search record as Chemical Name, IUPAC Name, CAS Registry Number, EC Number, Molecular "
+               "Formula, Molecular Weight, Equivalent Weight, Specific Gravity fields."
+            << kBlack;
+        QTest::newRow("Label2") << "Label2"
+                                << "Vialdex has 80+ records of chemicals alongwith their chemical structure image "
+                                   "files and associated web links. You can add new records manually. You can search "
+                                   "displayed chemical on Google, using default web browser."
+                                << kBlack;
+        QTest::newRow("Label3") << "Label3"
+                                << "Click on \"File > Database > Backup\" for instant backup of current database. To "
+                                   "use any Database file, Click on \"File > Database > Select Database\"."
+                                << kBlack;
+        QTest::newRow("Label21")
+            << "Label21"
+            << "Click on \"Clear DB\" button to delete entire database forever. The deleted database can't be "
+               "recovered again. So be careful to use this feature. This is useful if you want to start with a new "
+               "database without one by one deletion of every record manually."
+            << kBlack;
         QTest::newRow("Label4") << "Label4" << "FEATURES" << kBlue;
-        QTest::newRow("Label5") << "Label5" << "Maximum number of Records--------------------------------------  ONE Million (1000000) Records" << kBlack;
-        QTest::newRow("Label6") << "Label6" << "Edit Record------------------------------------------------------------------   YES" << kBlack;
-        QTest::newRow("Label7") << "Label7" << "Delete Record--------------------------------------------------------------  YES" << kBlack;
-        QTest::newRow("Label8") << "Label8" << "New Record-----------------------------------------------------------------   YES" << kBlack;
-        QTest::newRow("Label9") << "Label9" << "Print Record Data--------------------------------------------------------   YES" << kBlack;
-        QTest::newRow("Label10") << "Label10" << "Save Record as (.txt), (.doc) and (.xls) files-------------------- YES" << kBlack;
-        QTest::newRow("Label24") << "Label24" << "Export Entire Database as (.xls) file-----------------------------   YES" << kBlack;
-        QTest::newRow("Label11") << "Label11" << "Search Record by--------------------------------------------------------   8 fields              " << kBlack;
-        QTest::newRow("Label12") << "Label12" << "Backup database---------------------------------------------------------   YES" << kBlack;
-        QTest::newRow("Label22") << "Label22" << "Clear Entire Database--------------------------------------------------   YES" << kBlack;
+        QTest::newRow("Label5")
+            << "Label5"
+            << "Maximum number of Records--------------------------------------  ONE Million (1000000) Records"
+            << kBlack;
+        QTest::newRow("Label6") << "Label6"
+                                << "Edit Record------------------------------------------------------------------   YES"
+                                << kBlack;
+        QTest::newRow("Label7") << "Label7"
+                                << "Delete Record--------------------------------------------------------------  YES"
+                                << kBlack;
+        QTest::newRow("Label8") << "Label8"
+                                << "New Record-----------------------------------------------------------------   YES"
+                                << kBlack;
+        QTest::newRow("Label9") << "Label9"
+                                << "Print Record Data--------------------------------------------------------   YES"
+                                << kBlack;
+        QTest::newRow("Label10") << "Label10"
+                                 << "Save Record as (.txt), (.doc) and (.xls) files-------------------- YES" << kBlack;
+        QTest::newRow("Label24") << "Label24"
+                                 << "Export Entire Database as (.xls) file-----------------------------   YES"
+                                 << kBlack;
+        QTest::newRow("Label11")
+            << "Label11"
+            << "Search Record by--------------------------------------------------------   8 fields              "
+            << kBlack;
+        QTest::newRow("Label12") << "Label12"
+                                 << "Backup database---------------------------------------------------------   YES"
+                                 << kBlack;
+        QTest::newRow("Label22") << "Label22"
+                                 << "Clear Entire Database--------------------------------------------------   YES"
+                                 << kBlack;
         QTest::newRow("Label23") << "Label23" << "Sort Records by Ascending and Descending Order-------- YES" << kBlack;
-        QTest::newRow("Label25") << "Label25" << "Associate Web Links to Every Record---------------------------- YES (Maximum 2 Web Links)" << kBlack;
-        QTest::newRow("Label27") << "Label27" << "Google Search for current record---------------------------------- YES (using default web browser)" << kBlack;
-        QTest::newRow("Label28") << "Label28" << "User-Defined Database Backup folder---------------------------- YES" << kBlack;
-        QTest::newRow("Label26") << "Label26" << "Select Database file------------------------------------------------------- YES" << kBlack;
-        QTest::newRow("Label13") << "Label13" << "Build Date--------------------------------------------------------------------   June 29, 2014" << kBlack;
-        QTest::newRow("Label15") << "Label15" << "Supported Operating Systems----------------------------------------Windows XP, Windows 7 (32 bit)" << kBlack;
-        QTest::newRow("Label14") << "Label14" << "Price----------------------------------------------------------------------------   FREE" << kGreen;
+        QTest::newRow("Label25")
+            << "Label25"
+            << "Associate Web Links to Every Record---------------------------- YES (Maximum 2 Web Links)" << kBlack;
+        QTest::newRow("Label27")
+            << "Label27"
+            << "Google Search for current record---------------------------------- YES (using default web browser)"
+            << kBlack;
+        QTest::newRow("Label28") << "Label28"
+                                 << "User-Defined Database Backup folder---------------------------- YES" << kBlack;
+        QTest::newRow("Label26") << "Label26"
+                                 << "Select Database file------------------------------------------------------- YES"
+                                 << kBlack;
+        QTest::newRow("Label13")
+            << "Label13"
+            << "Build Date--------------------------------------------------------------------   June 29, 2014"
+            << kBlack;
+        QTest::newRow("Label15")
+            << "Label15"
+            << "Supported Operating Systems----------------------------------------Windows XP, Windows 7 (32 bit)"
+            << kBlack;
+        QTest::newRow("Label14")
+            << "Label14"
+            << "Price----------------------------------------------------------------------------   FREE" << kGreen;
     }
     void featuresLabels()
     {
@@ -389,8 +460,9 @@ private slots:
         trigger(form.ui.mnuVersion);
         QCOMPARE(m_platform.openedAddresses.size(), std::size_t(fileThere ? 1 : 0));
         QCOMPARE(m_platform.messages.size(), std::size_t(1));
-        verifyMessage(m_platform.messages[0], QStringLiteral("The version history was not opened.\n\n") + reason.arg(path),
-                      kVialdexCaption, MessageButtons::Ok, MessageIcon::Critical);
+        verifyMessage(m_platform.messages[0],
+                      QStringLiteral("The version history was not opened.\n\n") + reason.arg(path), kVialdexCaption,
+                      MessageButtons::Ok, MessageIcon::Critical);
     }
 
     // Exit closes the main window and every other window of the program,

@@ -2,13 +2,12 @@
 // search for its name and the maker's home page, as the addresses the
 // browser gets; stored links that are no web address refused with their
 // message; a record without a link.
-#include "support/Messages.h"
-#include "support/WindowTest.h"
-
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
-#include "web/WebAddresses.h"
-#include "web/WebCommands.h"
+#include "app/records/Form1.h"
+#include "app/web/WebAddresses.h"
+#include "app/web/WebCommands.h"
+#include "platform/TextBoxes.h"
+#include "tests/support/Messages.h"
+#include "tests/support/WindowTest.h"
 
 #include <QAction>
 #include <QtTest>
@@ -81,7 +80,8 @@ private slots:
         QTest::newRow("query-like") << "x&meta=1&q=y" << prefix + "x%26meta%3D1%26q%3Dy&meta=";
         QTest::newRow("unreserved kept") << "2-propanol_(iso).~" << prefix + "2-propanol_%28iso%29.~&meta=";
         QTest::newRow("Greek") << QString::fromUtf8("α-D-glucose") << prefix + "%CE%B1-D-glucose&meta=";
-        QTest::newRow("accented") << QString::fromUtf8("Acétone Ölsäure") << prefix + "Ac%C3%A9tone%20%C3%96ls%C3%A4ure&meta=";
+        QTest::newRow("accented") << QString::fromUtf8("Acétone Ölsäure")
+                                  << prefix + "Ac%C3%A9tone%20%C3%96ls%C3%A4ure&meta=";
         QTest::newRow("trailing blanks kept") << "WATER  " << prefix + "WATER%20%20&meta=";
         QTest::newRow("leading blank kept") << " WATER" << prefix + "%20WATER&meta=";
         QTest::newRow("empty") << "" << prefix + "&meta=";
@@ -187,7 +187,8 @@ private slots:
     void missingLink()
     {
         Form1 &form = openOnLinks(QString(), QString());
-        for (auto [item, command] : {std::pair{form.ui.mnuLink1, &openLink1}, std::pair{form.ui.mnuLink2, &openLink2}}) {
+        for (auto [item, command] :
+             {std::pair{form.ui.mnuLink1, &openLink1}, std::pair{form.ui.mnuLink2, &openLink2}}) {
             m_platform.clear();
             QVERIFY(!item->isEnabled());
             command(form);
@@ -251,9 +252,10 @@ private slots:
         QTest::newRow("web search") << QByteArray("VIALDEX_WEB_SEARCH_SERVER") << "mnuGoogle"
                                     << "The web search was not opened.\n\nThe server setting VIALDEX_WEB_SEARCH_SERVER "
                                        "(\"evil.example/x?\") is not a host name.";
-        QTest::newRow("home page") << QByteArray("VIALDEX_MAKER_SERVER") << "mnuHomePage"
-                                   << "The Vialdex home page was not opened.\n\nThe server setting VIALDEX_MAKER_SERVER "
-                                      "(\"evil.example/x?\") is not a host name.";
+        QTest::newRow("home page")
+            << QByteArray("VIALDEX_MAKER_SERVER") << "mnuHomePage"
+            << "The Vialdex home page was not opened.\n\nThe server setting VIALDEX_MAKER_SERVER "
+               "(\"evil.example/x?\") is not a host name.";
     }
     void serverSettingThatIsNoHost()
     {
