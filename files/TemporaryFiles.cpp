@@ -1,4 +1,4 @@
-#include "TemporaryFiles.h"
+#include "files/TemporaryFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +54,20 @@ void removeLeftovers(const QString &folder, const QRegularExpression &pattern)
         if (!isHeld(dir.filePath(owner)))
             QFile::remove(dir.filePath(name));
     }
+}
+
+QString stagedCopyTemplate(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral(".vialdex-copy-XXXXXX"));
+}
+
+void removeStagedCopyLeftovers(const QString &folder)
+{
+    // The names QTemporaryFile makes of the template, and the journal SQLite
+    // keeps beside such a file while it writes it; the journal belongs to its
+    // database.
+    static const QRegularExpression leftoverName(QStringLiteral("(\\.vialdex-copy-[A-Za-z0-9]{6})(-journal)?"));
+    removeLeftovers(folder, leftoverName);
 }
 
 } // namespace vialdex

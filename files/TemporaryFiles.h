@@ -32,4 +32,12 @@ private:
 // holds on it: the process must have no such file open through SQLite.
 void removeLeftovers(const QString &folder, const QRegularExpression &pattern);
 
+// The temporary file that a staged copy (see StagedCopy) is written to in
+// the folder, as a QTemporaryFile template.
+QString stagedCopyTemplate(const QString &folder);
+
+// Removes the temporary files of staged copies (and their SQLite journals)
+// that a crash left in the folder; a copy still being made is left alone.
+void removeStagedCopyLeftovers(const QString &folder);
+
 } // namespace vialdex

@@ -1,6 +1,6 @@
-#include "QtPlatform.h"
+#include "platform/QtPlatform.h"
 
-#include "WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "TextBoxes.h"
+#include "platform/TextBoxes.h"
 
 #include <QColor>
 #include <QEvent>

@@ -24,7 +24,6 @@ public:
     explicit LineBox(QWidget *parent = nullptr);
 
     void setTypedLimit(int limit) { m_typedLimit = limit; }
-    int typedLimit() const { return m_typedLimit; }
 
 protected:
     bool event(QEvent *e) override;
@@ -60,7 +59,6 @@ public:
     void setText(const QString &text);
 
     void setTypedLimit(int limit) { m_typedLimit = limit; }
-    int typedLimit() const { return m_typedLimit; }
     qsizetype textLength() const;
 
 protected:

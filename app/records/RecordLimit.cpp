@@ -1,9 +1,9 @@
-#include "RecordLimit.h"
+#include "app/records/RecordLimit.h"
 
-#include "Captions.h"
-#include "Form1.h"
-#include "Platform.h"
-#include "SkipOnFailure.h"
+#include "app/records/Captions.h"
+#include "app/records/Form1.h"
+#include "app/records/SkipOnFailure.h"
+#include "platform/Platform.h"
 
 namespace vialdex {
 

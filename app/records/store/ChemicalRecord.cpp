@@ -1,4 +1,4 @@
-#include "ChemicalRecord.h"
+#include "app/records/store/ChemicalRecord.h"
 
 namespace vialdex {
 

@@ -1,7 +1,7 @@
-#include "DatabaseCopy.h"
+#include "app/records/store/DatabaseCopy.h"
 
-#include "RecordSetFile.h"
-#include "RecordSetSql.h"
+#include "app/records/store/RecordSetFile.h"
+#include "app/records/store/RecordSetSql.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "PositionIndex.h"
+#include "app/records/store/PositionIndex.h"
 
 namespace vialdex {
 

@@ -1,4 +1,4 @@
-#include "RecordOrder.h"
+#include "app/records/store/RecordOrder.h"
 
 namespace vialdex {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PositionIndex.h"
+#include "app/records/store/PositionIndex.h"
 
 #include <QtGlobal>
 

@@ -1,9 +1,9 @@
-#include "RecordSet.h"
+#include "app/records/store/RecordSet.h"
 
-#include "RecordSetFile.h"
-#include "RecordSetSql.h"
-#include "Sentence.h"
-#include "TextKey.h"
+#include "app/records/store/RecordSetFile.h"
+#include "app/records/store/RecordSetSql.h"
+#include "app/records/store/Sentence.h"
+#include "app/records/store/TextKey.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -64,7 +64,14 @@ std::size_t searchIndex(Column column)
     return static_cast<std::size_t>(found - kSearchColumns.begin());
 }
 
+// The failures of the record store, as the window tells them.
 const QString kDamagedNoChange = QStringLiteral("The database is damaged, so nothing more is stored into it.");
+const QString kClosed = QStringLiteral("The database is closed.");
+const QString kNoCurrentRecord = QStringLiteral("No current record.");
+const QString kCurrentUnreadable = QStringLiteral("The current record cannot be read.");
+const QString kNoChangeOpen = QStringLiteral("Update or CancelUpdate without AddNew or Edit.");
+const QString kCurrentGone = QStringLiteral("The current record no longer exists.");
+const QString kRecordGone = QStringLiteral("The record is no longer in the database.");
 
 bool reportsDamage(const SQLite::Exception &e)
 {
@@ -187,7 +194,7 @@ SQLite::Database &RecordSet::db() const
 void RecordSet::requireOpen() const
 {
     if (!m_db)
-        throw RecordSetError(QStringLiteral("The database is closed."));
+        throw RecordSetError(kClosed);
 }
 
 namespace {
@@ -249,13 +256,12 @@ void RecordSet::openFile(const OpenProgress &progress)
 
 void RecordSet::prepareStatements()
 {
-    m_readRecord = std::make_unique<SQLite::Statement>(*m_db, utf8(selectColumns(kAllColumns, QStringLiteral("WHERE rowid = ?"))));
+    m_readRecord =
+        std::make_unique<SQLite::Statement>(*m_db, utf8(selectColumns(kAllColumns, QStringLiteral("WHERE rowid = ?"))));
     m_insertRecord = std::make_unique<SQLite::Statement>(
         *m_db, utf8(QStringLiteral("INSERT INTO DATA1 (%1) VALUES (%2)")
                         .arg(sqlList(columnNames()), sqlList(placeholders(kColumnCount)))));
-    m_writeKeys = std::make_unique<SQLite::Statement>(
-        *m_db, utf8(QStringLiteral("INSERT OR REPLACE INTO DATA1_FIND VALUES (%1)")
-                        .arg(sqlList(placeholders(kSearchColumns.size() + 1)))));
+    m_keyWriter = std::make_unique<KeyRowWriter>(*m_db);
 }
 
 // Runs work on the database; an SQLite failure becomes a RecordSetError,
@@ -304,12 +310,7 @@ void RecordSet::commitOwnChange(SQLite::Transaction &transaction)
 
 void RecordSet::writeKeys(qint64 row, const ChemicalRecord &record)
 {
-    readyForRun(*m_writeKeys);
-    m_writeKeys->bind(1, static_cast<std::int64_t>(row));
-    int index = 2;
-    for (Column c : kSearchColumns)
-        m_writeKeys->bind(index++, utf8(textKey(record[c])));
-    m_writeKeys->exec();
+    m_keyWriter->write(keyRowOf(row, record));
 }
 
 void RecordSet::Refresh(RecordSource source)
@@ -345,7 +346,7 @@ void RecordSet::Close()
 {
     m_readRecord.reset();
     m_insertRecord.reset();
-    m_writeKeys.reset();
+    m_keyWriter.reset();
     for (auto &statement : m_findStatements)
         statement.reset();
     for (auto &statement : m_matchStatements)
@@ -397,7 +398,7 @@ void RecordSet::MoveFirst()
     requireOpen();
     dropPendingChange();
     if (m_order.count() == 0)
-        throw RecordSetError(QStringLiteral("No current record."));
+        throw RecordSetError(kNoCurrentRecord);
     goTo(Place::OnRecord, m_order.slotAt(0));
 }
 
@@ -406,7 +407,7 @@ void RecordSet::MoveLast()
     requireOpen();
     dropPendingChange();
     if (m_order.count() == 0)
-        throw RecordSetError(QStringLiteral("No current record."));
+        throw RecordSetError(kNoCurrentRecord);
     goTo(Place::OnRecord, m_order.slotAt(m_order.count() - 1));
 }
 
@@ -415,7 +416,7 @@ void RecordSet::MoveNext()
     requireOpen();
     dropPendingChange();
     if (Eof())
-        throw RecordSetError(QStringLiteral("No current record."));
+        throw RecordSetError(kNoCurrentRecord);
     std::size_t next = 0; // from before the first record
     if (m_place == Place::OnRecord)
         next = m_order.position(m_slot) + 1;
@@ -432,7 +433,7 @@ void RecordSet::MovePrevious()
     requireOpen();
     dropPendingChange();
     if (Bof())
-        throw RecordSetError(QStringLiteral("No current record."));
+        throw RecordSetError(kNoCurrentRecord);
     const std::size_t here = m_place == Place::AfterLast ? m_order.count() : m_order.position(m_slot);
     if (here == 0)
         goTo(Place::BeforeFirst);
@@ -586,9 +587,9 @@ void RecordSet::Edit()
 {
     requireOpen();
     if (m_place != Place::OnRecord)
-        throw RecordSetError(QStringLiteral("No current record."));
+        throw RecordSetError(kNoCurrentRecord);
     if (!m_currentRead)
-        throw RecordSetError(QStringLiteral("The current record cannot be read."));
+        throw RecordSetError(kCurrentUnreadable);
     dropPendingChange();
     m_pending = m_current;
     m_mode = EditMode::Editing;
@@ -624,7 +625,7 @@ QString RecordSet::value(Column column) const
 {
     const ChemicalRecord *record = currentRecord();
     if (!record)
-        throw RecordSetError(QStringLiteral("No current record."));
+        throw RecordSetError(kNoCurrentRecord);
     return (*record)[column];
 }
 
@@ -632,7 +633,7 @@ void RecordSet::setValue(Column column, const QString &text)
 {
     requireOpen();
     if (m_mode == EditMode::None)
-        throw RecordSetError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+        throw RecordSetError(kNoChangeOpen);
     // An unchanged empty field stays as it was stored (NULL or empty text).
     if (text.isEmpty() && m_pending[column].isEmpty())
         return;
@@ -646,7 +647,7 @@ void RecordSet::Update()
 {
     requireOpen();
     if (m_mode == EditMode::None)
-        throw RecordSetError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+        throw RecordSetError(kNoChangeOpen);
     refuseChangesWhenDamaged();
     qint64 newRow = 0;
     guarded([&] {
@@ -702,7 +703,7 @@ void RecordSet::storeEditedRecord()
         bindText(update, index++, m_pending[c]);
     update.bind(index, static_cast<std::int64_t>(row));
     if (update.exec() != 1)
-        throw RecordSetError(QStringLiteral("The current record no longer exists."));
+        throw RecordSetError(kCurrentGone);
     writeKeys(row, m_pending);
 }
 
@@ -710,7 +711,7 @@ void RecordSet::Delete()
 {
     requireOpen();
     if (m_place != Place::OnRecord || m_mode == EditMode::Adding)
-        throw RecordSetError(QStringLiteral("No current record."));
+        throw RecordSetError(kNoCurrentRecord);
     refuseChangesWhenDamaged();
     const qint64 row = m_order.row(m_slot);
     guarded([&] {
@@ -718,7 +719,7 @@ void RecordSet::Delete()
         SQLite::Statement remove(*m_db, "DELETE FROM DATA1 WHERE rowid = ?");
         remove.bind(1, static_cast<std::int64_t>(row));
         if (remove.exec() != 1)
-            throw RecordSetError(QStringLiteral("The record is no longer in the database."));
+            throw RecordSetError(kRecordGone);
         SQLite::Statement removeKeys(*m_db, "DELETE FROM DATA1_FIND WHERE Row = ?");
         removeKeys.bind(1, static_cast<std::int64_t>(row));
         removeKeys.exec();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChemicalRecord.h"
-#include "RecordOrder.h"
+#include "app/records/store/ChemicalRecord.h"
+#include "app/records/store/RecordOrder.h"
 
 #include <QString>
 
@@ -19,6 +19,8 @@ class Transaction;
 } // namespace SQLite
 
 namespace vialdex {
+
+class KeyRowWriter;
 
 // Every failure of the record store. Callers may skip the step that failed.
 class RecordSetError : public std::runtime_error {
@@ -67,6 +69,20 @@ using OpenProgress = std::function<void(int percent)>;
 // only opening and re-ordering read the whole list. Finds and orders use the
 // key table DATA1_FIND (see RecordSetFile.h), which opening brings in step
 // with DATA1.
+//
+// The cursor stands at a place, and the record set is in an edit mode:
+//
+//   place        mode None             Editing (after Edit)     Adding (after AddNew)
+//   OnRecord     the record current    its values changed in    a new record filled in
+//                                      place; Update stores     place; Update stores it
+//   BeforeFirst  Bof(), no record      -                        at the end of the order
+//   AfterLast    Eof(), no record      -                        and the cursor stays;
+//   Deleted      no record until the   -                        CancelUpdate shows the
+//                next move                                      place's record again
+//
+// Edit needs a readable current record (OnRecord); AddNew opens from any
+// place. Update and CancelUpdate end either mode; a failed Update keeps it
+// open with every value. A move, Refresh or Delete gives up an open change.
 //
 // A file that SQLite reports damaged, at open or at any later read or
 // write, is still read as far as it can be, but nothing more is stored into
@@ -181,7 +197,7 @@ private:
     std::unique_ptr<SQLite::Database> m_db;
     std::unique_ptr<SQLite::Statement> m_readRecord;
     std::unique_ptr<SQLite::Statement> m_insertRecord;
-    std::unique_ptr<SQLite::Statement> m_writeKeys;
+    std::unique_ptr<KeyRowWriter> m_keyWriter;
     // One find per record source and search column, and one check of a
     // single record's key per search column.
     std::array<std::unique_ptr<SQLite::Statement>, 3 * kSearchColumns.size()> m_findStatements;

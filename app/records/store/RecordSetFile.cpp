@@ -1,7 +1,7 @@
-#include "RecordSetFile.h"
+#include "app/records/store/RecordSetFile.h"
 
-#include "RecordSetSql.h"
-#include "TextKey.h"
+#include "app/records/store/RecordSetSql.h"
+#include "app/records/store/TextKey.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -247,12 +247,6 @@ private:
     int m_shown = -1;
 };
 
-// The comparison keys of one row, in the order of kSearchColumns.
-struct KeyRow {
-    qint64 row = 0;
-    std::array<std::string, kSearchColumns.size()> keys;
-};
-
 // The keys of the row that a statement selecting rowid and the search
 // columns of DATA1 stands on.
 KeyRow keysOfRow(SQLite::Statement &data)
@@ -274,36 +268,6 @@ bool holdsKeys(SQLite::Statement &held, const KeyRow &keyRow)
     return true;
 }
 
-class KeyTableWriter {
-public:
-    explicit KeyTableWriter(SQLite::Database &db)
-        : m_write(db, utf8(QStringLiteral("INSERT OR REPLACE INTO DATA1_FIND VALUES (%1)")
-                               .arg(sqlList(placeholders(kSearchColumns.size() + 1))))),
-          m_remove(db, "DELETE FROM DATA1_FIND WHERE Row = ?")
-    {
-    }
-
-    void write(const KeyRow &keyRow)
-    {
-        m_write.reset();
-        m_write.bind(1, static_cast<std::int64_t>(keyRow.row));
-        for (std::size_t i = 0; i < keyRow.keys.size(); ++i)
-            m_write.bind(static_cast<int>(i) + 2, keyRow.keys[i]);
-        m_write.exec();
-    }
-
-    void remove(qint64 row)
-    {
-        m_remove.reset();
-        m_remove.bind(1, static_cast<std::int64_t>(row));
-        m_remove.exec();
-    }
-
-private:
-    SQLite::Statement m_write;
-    SQLite::Statement m_remove;
-};
-
 QString selectKeySources()
 {
     return QStringLiteral("SELECT rowid, %1 FROM DATA1 ORDER BY rowid").arg(sqlList(columnNames(kSearchColumns)));
@@ -324,7 +288,7 @@ double scannedShare(qint64 row, qint64 lastRow)
 void fillKeyTable(SQLite::Database &db, ProgressShare &progress, double from, double weight)
 {
     const qint64 lastRow = lastRowOfData1(db);
-    KeyTableWriter writer(db);
+    KeyRowWriter writer(db);
     SQLite::Statement data(db, utf8(selectKeySources()));
     for (qint64 count = 0; data.executeStep(); ++count) {
         const KeyRow keyRow = keysOfRow(data);
@@ -371,7 +335,7 @@ bool reconcileKeyTable(SQLite::Database &db, ProgressShare &progress, double fro
                 progress.reachedAt(from + weight * scannedShare(std::min(dataRow, heldRow), lastRow));
         }
     }
-    KeyTableWriter writer(db);
+    KeyRowWriter writer(db);
     for (qint64 row : toRemove)
         writer.remove(row);
     for (const KeyRow &keyRow : toWrite)
@@ -390,7 +354,7 @@ bool fillStaleKeys(SQLite::Database &db)
         while (stale.executeStep())
             staleRows.push_back(stale.getColumn(0).getInt64());
     }
-    KeyTableWriter writer(db);
+    KeyRowWriter writer(db);
     SQLite::Statement data(db, utf8(QStringLiteral("SELECT rowid, %1 FROM DATA1 WHERE rowid = ?")
                                         .arg(sqlList(columnNames(kSearchColumns)))));
     for (qint64 row : staleRows) {
@@ -492,6 +456,39 @@ bool prepareKeyTable(SQLite::Database &db, const FileInspection &inspection, con
     }
     share.reachedAt(share.total());
     return true;
+}
+
+KeyRow keyRowOf(qint64 row, const ChemicalRecord &record)
+{
+    KeyRow keyRow{row, {}};
+    for (std::size_t i = 0; i < kSearchColumns.size(); ++i)
+        keyRow.keys[i] = utf8(textKey(record[kSearchColumns[i]]));
+    return keyRow;
+}
+
+KeyRowWriter::KeyRowWriter(SQLite::Database &db)
+    : m_write(db, utf8(QStringLiteral("INSERT OR REPLACE INTO DATA1_FIND VALUES (%1)")
+                           .arg(sqlList(placeholders(kSearchColumns.size() + 1))))),
+      m_remove(db, "DELETE FROM DATA1_FIND WHERE Row = ?")
+{
+}
+
+// A writer is kept for many runs: a run that failed was told then, and its
+// failure must not come back at the next run's reset (tryReset).
+void KeyRowWriter::write(const KeyRow &keyRow)
+{
+    m_write.tryReset();
+    m_write.bind(1, static_cast<std::int64_t>(keyRow.row));
+    for (std::size_t i = 0; i < keyRow.keys.size(); ++i)
+        m_write.bind(static_cast<int>(i) + 2, keyRow.keys[i]);
+    m_write.exec();
+}
+
+void KeyRowWriter::remove(qint64 row)
+{
+    m_remove.tryReset();
+    m_remove.bind(1, static_cast<std::int64_t>(row));
+    m_remove.exec();
 }
 
 void stampOwnChange(SQLite::Database &db)

@@ -1,8 +1,13 @@
 #pragma once
 
-#include "RecordSet.h"
+#include "app/records/store/RecordSet.h"
 
 #include <QString>
+
+#include <SQLiteCpp/Statement.h>
+
+#include <array>
+#include <string>
 
 namespace SQLite {
 class Database;
@@ -47,6 +52,28 @@ FileInspection inspectDatabaseFile(SQLite::Database &db, const QString &path);
 // the share done to progress, when given, while it checks, rebuilds or makes
 // indexes. Returns true when it changed the file.
 bool prepareKeyTable(SQLite::Database &db, const FileInspection &inspection, const OpenProgress &progress);
+
+// The comparison keys of one row of DATA1, in the order of kSearchColumns.
+struct KeyRow {
+    qint64 row = 0;
+    std::array<std::string, kSearchColumns.size()> keys;
+};
+
+// The keys of a record stored in a row.
+KeyRow keyRowOf(qint64 row, const ChemicalRecord &record);
+
+// Writes and removes rows of the key table; every key the program writes
+// goes through one. Inside a write transaction.
+class KeyRowWriter {
+public:
+    explicit KeyRowWriter(SQLite::Database &db);
+    void write(const KeyRow &keyRow);
+    void remove(qint64 row);
+
+private:
+    SQLite::Statement m_write;
+    SQLite::Statement m_remove;
+};
 
 // Inside a write transaction, just before it commits: marks the change as
 // the program's own (see above).

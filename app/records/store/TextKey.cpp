@@ -1,4 +1,4 @@
-#include "TextKey.h"
+#include "app/records/store/TextKey.h"
 
 namespace vialdex {
 
