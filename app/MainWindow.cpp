@@ -1,31 +1,30 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "editing/FillFromSmiles.h"
-#include "editing/ImageSelection.h"
-#include "editing/NewEdit.h"
-#include "editing/SaveDelete.h"
-#include "export/ExportCommands.h"
-#include "maintenance/Backup.h"
-#include "maintenance/ClearDatabase.h"
-#include "maintenance/Form3.h"
-#include "maintenance/SelectDatabase.h"
-#include "navigation/InputFilters.h"
-#include "navigation/KeyDispatch.h"
-#include "navigation/Navigation.h"
-#include "recordlist/RecordListCommand.h"
-#include "records/DisplayRefresh.h"
-#include "records/Form1.h"
-#include "records/SmilesDisplay.h"
-#include "records/StartUp.h"
-#include "search/Search.h"
-#include "search/SortOrder.h"
-#include "web/Form2.h"
-#include "web/InformationCommands.h"
-#include "web/WebCommands.h"
-#include "web/frmAbout.h"
-#include "update/UpdateCommand.h"
-
-#include "ChameleonButton.h"
+#include "app/editing/FillFromSmiles.h"
+#include "app/editing/ImageSelection.h"
+#include "app/editing/NewEdit.h"
+#include "app/editing/SaveDelete.h"
+#include "app/export/ExportCommands.h"
+#include "app/maintenance/Backup.h"
+#include "app/maintenance/ClearDatabase.h"
+#include "app/maintenance/Form3.h"
+#include "app/maintenance/SelectDatabase.h"
+#include "app/navigation/InputFilters.h"
+#include "app/navigation/KeyDispatch.h"
+#include "app/navigation/Navigation.h"
+#include "app/recordlist/RecordListCommand.h"
+#include "app/records/DisplayRefresh.h"
+#include "app/records/Form1.h"
+#include "app/records/SmilesDisplay.h"
+#include "app/records/StartUp.h"
+#include "app/search/Search.h"
+#include "app/search/SortOrder.h"
+#include "app/update/UpdateCommand.h"
+#include "app/web/Form2.h"
+#include "app/web/InformationCommands.h"
+#include "app/web/WebCommands.h"
+#include "app/web/frmAbout.h"
+#include "platform/ChameleonButton.h"
 
 #include <QAction>
 #include <QLabel>
@@ -49,7 +48,6 @@ const CommandRow kCommands[] = {
     {&C::mnuLast, &C::lastbtn, lastRecord},
     {&C::mnuNext, &C::nextbtn, nextRecord},
     {&C::mnuPrevious, &C::previousbtn, previousRecord},
-    {&C::mnuRecordList, nullptr, showRecordList},
     // Editing
     {&C::mnuNew, nullptr, newRecord},
     {&C::mnuEdit, nullptr, editRecord},
@@ -78,6 +76,8 @@ const CommandRow kCommands[] = {
     {&C::mnuVersion, nullptr, showVersionHistory},
     {&C::mnuFeatures, nullptr, showFeatures},
     {&C::mnuAbout, nullptr, showAbout},
+    // The record list, beside the written commands
+    {&C::mnuRecordList, nullptr, showRecordList},
     {&C::mnuExit, nullptr, exitProgram},
     // Update check and download
     {&C::mnuCheckUpdate, nullptr, checkForNewerVersion},
@@ -129,7 +129,7 @@ std::unique_ptr<Form1> openMainWindow(const QString &programFolder, Platform &pl
     Form1 &window = *form;
     connectCommands(window);
     new KeyDispatch(window, kKeys);
-    installInputFilters(window);
+    installInputFilters(window, searchRecords);
     installSmilesDisplay(window);
     QObject::connect(&window, &Form1::pictureHovered, &window, [&window] { showImagePathTooltip(window); });
     showToolTipAsPlainText(window.ui.chemstrimagebox);

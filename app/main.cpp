@@ -1,9 +1,9 @@
 // VialdexVersion: the main program, a desktop database of chemicals.
-#include "MainWindow.h"
-#include "records/Captions.h"
-#include "records/Form1.h"
-
-#include "QtPlatform.h"
+#include "app/MainWindow.h"
+#include "app/records/Captions.h"
+#include "app/records/Form1.h"
+#include "files/ProgramFiles.h"
+#include "platform/QtPlatform.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -54,7 +54,7 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VialdexVersion"));
+    QApplication::setApplicationName(vialdex::kMainProgramName);
 
     // Message boxes without a caption of their own show the program's name;
     // its progress windows are Vialdex's.

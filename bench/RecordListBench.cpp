@@ -1,10 +1,10 @@
-#include "RecordListBench.h"
+#include "bench/RecordListBench.h"
 
-#include "RealisticRecords.h"
-#include "SqliteShell.h"
-#include "Timing.h"
-#include "recordlist/RecordListModel.h"
-#include "records/RecordSet.h"
+#include "app/recordlist/RecordListModel.h"
+#include "app/records/store/RecordSet.h"
+#include "bench/RealisticRecords.h"
+#include "bench/SqliteShell.h"
+#include "bench/Timing.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -101,12 +101,15 @@ void measureOpens(const QString &file, const Print &print)
 {
     line(print, QStringLiteral("open with the index in place"), medianMs(3, [&](int) { RecordSet(file).Close(); }));
     QElapsedTimer timer;
-    if (runInShell(file, QStringLiteral("UPDATE DATA1 SET Purity = Purity WHERE rowid = (SELECT max(rowid) FROM DATA1)"))) {
+    if (runInShell(file,
+                   QStringLiteral("UPDATE DATA1 SET Purity = Purity WHERE rowid = (SELECT max(rowid) FROM DATA1)"))) {
         timer.start();
         RecordSet(file).Close();
         line(print, QStringLiteral("open after the shell changed one record (keys, index checked)"), elapsedMs(timer));
     }
-    print(QStringLiteral("  text index %1 MB of a %2 MB file").arg(textIndexMb(file), 0, 'f', 1).arg(fileMb(file), 0, 'f', 1));
+    print(QStringLiteral("  text index %1 MB of a %2 MB file")
+              .arg(textIndexMb(file), 0, 'f', 1)
+              .arg(fileMb(file), 0, 'f', 1));
     if (runInShell(file, QStringLiteral("DROP TABLE DATA1_TEXT"))) {
         timer.restart();
         RecordSet(file).Close();

@@ -1,8 +1,8 @@
-#include "RecordListCommand.h"
+#include "app/recordlist/RecordListCommand.h"
 
-#include "RecordListWindow.h"
-#include "navigation/Navigation.h"
-#include "records/Form1.h"
+#include "app/navigation/Navigation.h"
+#include "app/recordlist/RecordListWindow.h"
+#include "app/records/Form1.h"
 
 #include <QAction>
 #include <QDir>

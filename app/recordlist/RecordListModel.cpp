@@ -1,7 +1,7 @@
-#include "RecordListModel.h"
+#include "app/recordlist/RecordListModel.h"
 
-#include "records/RecordSet.h"
-#include "records/TextIndex.h"
+#include "app/records/store/RecordSet.h"
+#include "app/records/store/TextIndex.h"
 
 #include <QTimer>
 
@@ -57,7 +57,8 @@ QVariant RecordListModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
     const Block &block = blockOf(index.row());
-    return block[static_cast<std::size_t>(index.row() % kBlockRows)][kShownColumns[static_cast<std::size_t>(index.column())]];
+    return block[static_cast<std::size_t>(index.row() % kBlockRows)]
+                [kShownColumns[static_cast<std::size_t>(index.column())]];
 }
 
 QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const

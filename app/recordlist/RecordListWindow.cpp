@@ -1,4 +1,4 @@
-#include "RecordListWindow.h"
+#include "app/recordlist/RecordListWindow.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

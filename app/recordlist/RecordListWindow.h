@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordListModel.h"
+#include "app/recordlist/RecordListModel.h"
 
 #include <QString>
 #include <QWidget>
