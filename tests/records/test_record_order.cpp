@@ -23,6 +23,7 @@ class TestRecordOrder : public QObject {
             QCOMPARE(order.position(slot), pos);
             QCOMPARE(order.slotOf(model[pos]), std::optional<std::size_t>(slot));
         }
+        QCOMPARE(order.liveRows(), model);
     }
 
 private slots:

@@ -82,6 +82,16 @@ std::size_t RecordOrder::append(qint64 row)
     return slot;
 }
 
+std::vector<qint64> RecordOrder::liveRows() const
+{
+    std::vector<qint64> rows;
+    rows.reserve(m_liveCount);
+    for (std::size_t slot = 0; slot < m_rows.size(); ++slot)
+        if (m_live[slot])
+            rows.push_back(m_rows[slot]);
+    return rows;
+}
+
 void RecordOrder::remove(std::size_t slot)
 {
     if (!m_live[slot])

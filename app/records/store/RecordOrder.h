@@ -34,6 +34,8 @@ public:
     // The slot of a live record, or nothing.
     std::optional<std::size_t> slotOf(qint64 row) const;
 
+    // The row ids of the live records, in order, in one pass over the slots.
+    std::vector<qint64> liveRows() const;
     // Puts a record after all others; returns its slot.
     std::size_t append(qint64 row);
     void remove(std::size_t slot);

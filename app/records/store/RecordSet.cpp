@@ -822,10 +822,7 @@ std::vector<qint64> RecordSet::rowsOrderedBy(Column column, bool descending) con
 std::vector<qint64> RecordSet::rowsInOrder() const
 {
     requireOpen();
-    std::vector<qint64> rows(m_order.count());
-    for (std::size_t position = 0; position < rows.size(); ++position)
-        rows[position] = m_order.row(m_order.slotAt(position));
-    return rows;
+    return m_order.liveRows();
 }
 
 std::vector<qint64> RecordSet::inPresentOrder(std::vector<qint64> rows) const
