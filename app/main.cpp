@@ -4,6 +4,7 @@
 #include "records/Form1.h"
 
 #include "QtPlatform.h"
+#include "ProgramIcon.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -55,6 +56,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VialdexVersion"));
+    QApplication::setWindowIcon(vialdex::programWindowIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vialdex.Vialdex"));
 
     // Message boxes without a caption of their own show the program's name;
     // its progress windows are Vialdex's.

@@ -3,6 +3,7 @@
 #include "RestartProgram.h"
 
 #include "QtPlatform.h"
+#include "ProgramIcon.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString title = QStringLiteral("Restart");
     QApplication::setApplicationName(title);
+    QApplication::setWindowIcon(vialdex::programWindowIcon());
     vialdex::QtPlatform platform(title);
     return vialdex::restartMainProgram(platform, QCoreApplication::applicationDirPath());
 }

@@ -4,6 +4,7 @@
 #include "PublisherKey.h"
 #include "UpdatePlatform.h"
 #include "UpdateProgram.h"
+#include "ProgramIcon.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString title = QStringLiteral("Update");
     QApplication::setApplicationName(title);
+    QApplication::setWindowIcon(vialdex::programWindowIcon());
     const auto platform = vialdex::updatePlatform(title);
     return vialdex::runUpdate(*platform, QCoreApplication::applicationDirPath(), vialdex::publisherKey());
 }
