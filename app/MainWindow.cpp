@@ -3,6 +3,7 @@
 #include "editing/FillFromSmiles.h"
 #include "editing/ImageSelection.h"
 #include "editing/NewEdit.h"
+#include "editing/ReadOnlyDatabase.h"
 #include "editing/SaveDelete.h"
 #include "export/ExportCommands.h"
 #include "maintenance/Backup.h"
@@ -14,6 +15,7 @@
 #include "navigation/Navigation.h"
 #include "records/DisplayRefresh.h"
 #include "records/Form1.h"
+#include "records/RecordsFolder.h"
 #include "records/SmilesDisplay.h"
 #include "records/StartUp.h"
 #include "search/Search.h"
@@ -49,10 +51,10 @@ const CommandRow kCommands[] = {
     {&C::mnuNext, &C::nextbtn, nextRecord},
     {&C::mnuPrevious, &C::previousbtn, previousRecord},
     // Editing
-    {&C::mnuNew, nullptr, newRecord},
-    {&C::mnuEdit, nullptr, editRecord},
+    {&C::mnuNew, nullptr, whenChangesCanBeSaved<newRecord>},
+    {&C::mnuEdit, nullptr, whenChangesCanBeSaved<editRecord>},
     {&C::mnuUpdate, nullptr, updateRecord},
-    {&C::mnuDelete, nullptr, deleteRecord},
+    {&C::mnuDelete, nullptr, whenChangesCanBeSaved<deleteRecord>},
     {nullptr, &C::browsebtn, selectStructureImage},
     {&C::mnuFillFromSmiles, nullptr, fillFromSmiles},
     // Search and sort
@@ -63,7 +65,7 @@ const CommandRow kCommands[] = {
     {&C::mnuOptions, nullptr, showOptions},
     {&C::mnuBackup, nullptr, backupDatabase},
     {&C::mnuSelectBackup, nullptr, selectDatabase},
-    {&C::mnuClearDB, &C::cleardbbtn, clearDatabase},
+    {&C::mnuClearDB, &C::cleardbbtn, whenChangesCanBeSaved<clearDatabase>},
     // Export and print
     {&C::mnuExportSingle, nullptr, exportSingleRecord},
     {&C::mnuExportDatabase, nullptr, exportEntireDatabase},
@@ -89,9 +91,9 @@ using When = KeyRow::When;
 // The shortcut keys, in the order in which the key dispatch tries them: the
 // keys of the Normal mode, then Ctrl+U of the editing modes.
 const KeyRow kKeys[] = {
-    {Qt::Key_E, Shift::CtrlAlone, When::Normal, editRecord},
-    {Qt::Key_N, Shift::CtrlAlone, When::Normal, newRecord},
-    {Qt::Key_D, Shift::CtrlAlone, When::Normal, deleteRecord},
+    {Qt::Key_E, Shift::CtrlAlone, When::Normal, whenChangesCanBeSaved<editRecord>},
+    {Qt::Key_N, Shift::CtrlAlone, When::Normal, whenChangesCanBeSaved<newRecord>},
+    {Qt::Key_D, Shift::CtrlAlone, When::Normal, whenChangesCanBeSaved<deleteRecord>},
     {Qt::Key_A, Shift::CtrlAlone, When::Normal, sortAtoZ},
     {Qt::Key_Z, Shift::CtrlAlone, When::Normal, sortZtoA},
     {Qt::Key_P, Shift::CtrlAlone, When::Normal, printShownRecord},
@@ -123,7 +125,12 @@ void connectCommands(Form1 &form)
 
 std::unique_ptr<Form1> openMainWindow(const QString &programFolder, Platform &platform)
 {
-    auto form = std::make_unique<Form1>(programFolder, platform);
+    return openMainWindow(programFolder, RecordsFolder{programFolder, false, {}}, platform);
+}
+
+std::unique_ptr<Form1> openMainWindow(const QString &programFolder, const RecordsFolder &records, Platform &platform)
+{
+    auto form = std::make_unique<Form1>(programFolder, records.path, platform);
     Form1 &window = *form;
     connectCommands(window);
     new KeyDispatch(window, kKeys);
@@ -132,7 +139,7 @@ std::unique_ptr<Form1> openMainWindow(const QString &programFolder, Platform &pl
     QObject::connect(&window, &Form1::pictureHovered, &window, [&window] { showImagePathTooltip(window); });
     showToolTipAsPlainText(window.ui.chemstrimagebox);
     QObject::connect(&window, &Form1::reactivated, &window, [&window] { runActivationSequence(window); });
-    startUp(window);
+    startUp(window, recordsFolderNotice(records, programFolder));
     return form;
 }
 

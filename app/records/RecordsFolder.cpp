@@ -1,0 +1,102 @@
+#include "RecordsFolder.h"
+
+#include "ProgramFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vialdex {
+
+namespace {
+
+const QString kStructures = QStringLiteral("Structures");
+
+// Copies a file whole into place (a temporary file renamed when complete),
+// writable by its owner whatever the permissions of the source: the sample
+// of an installed program folder is read-only.
+bool copyIntoPlace(const QString &source, const QString &target)
+{
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile to(target);
+    return to.open(QIODevice::WriteOnly) && to.write(from.readAll()) == from.size() && to.commit()
+        && QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The pictures first, the database last: a folder with a database is one
+// that was filled whole. Pictures already there are kept.
+bool copySample(const QDir &program, const QDir &data)
+{
+    const QDir pictures(program.filePath(kStructures));
+    if (!data.mkpath(kStructures))
+        return false;
+    for (const QString &name : pictures.entryList(QDir::Files)) {
+        const QString target = data.filePath(kStructures + QLatin1Char('/') + name);
+        if (!QFileInfo::exists(target) && !copyIntoPlace(pictures.filePath(name), target))
+            return false;
+    }
+    return copyIntoPlace(databaseFilePath(program.path()), databaseFilePath(data.path()));
+}
+
+} // namespace
+
+QString userDataFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Vialdex"));
+}
+
+bool isWritable(const QString &path)
+{
+    // The effective rights, as the writes will meet them; plain access()
+    // would ask with root's permitted ones.
+    return faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+bool canSaveInto(const QString &databaseFile)
+{
+    return isWritable(databaseFile) && isWritable(QFileInfo(databaseFile).absolutePath());
+}
+
+RecordsFolder chooseRecordsFolder(const QString &programFolder, const QString &dataFolder)
+{
+    if (isWritable(programFolder))
+        return {programFolder, false, {}};
+    if (QFileInfo::exists(databaseFilePath(dataFolder)))
+        return {dataFolder, false, {}};
+    const QDir program(programFolder);
+    if (!QFileInfo::exists(databaseFilePath(programFolder)))
+        return {dataFolder, false, {}}; // no sample to copy: opening tells that the database is missing
+    if (!QDir().mkpath(dataFolder) || !copySample(program, QDir(dataFolder)))
+        return {programFolder, false,
+                QStringLiteral("The program folder \"%1\" cannot be changed, and the sample database could not "
+                               "be copied into \"%2\". Vialdex shows the records of the program folder.")
+                    .arg(programFolder, dataFolder)};
+    return {dataFolder, true, {}};
+}
+
+QString recordsFolderNotice(const RecordsFolder &folder, const QString &programFolder)
+{
+    if (!folder.failure.isEmpty())
+        return folder.failure;
+    if (folder.seeded)
+        return QStringLiteral("The program folder \"%1\" cannot be changed, so Vialdex keeps your records in "
+                              "\"%2\". The sample database and its pictures were copied there.")
+            .arg(programFolder, folder.path);
+    return {};
+}
+
+QString readOnlyDatabaseText(const QString &databaseFile)
+{
+    return QStringLiteral("The database \"%1\" can only be read: changes cannot be saved.")
+        .arg(QFileInfo(databaseFile).absoluteFilePath());
+}
+
+} // namespace vialdex
