@@ -1,6 +1,7 @@
 #include "UpdateCommand.h"
 
 #include "update/Dialog.h"
+#include "update/InstalledBuild.h"
 #include "update/VersionCheck.h"
 
 #include "records/Form1.h"
@@ -37,7 +38,8 @@ void showDownloadWindow(Form1 &form)
 void checkForNewerVersion(Form1 &form)
 {
     const std::optional<VersionCheckOutcome> outcome =
-        checkForUpdate(form.platform(), &form, form.programFolder(), makerServer());
+        checkForUpdate(form.platform(), &form, form.programFolder(), makerServer(), kVersionCheckDeadline,
+                       installedByPackage() ? std::optional(PackagedBuild{form.recordsFolder()}) : std::nullopt);
     if (!outcome)
         return;
     form.ui.Downloadtxt->setText(outcome->downloadText);
