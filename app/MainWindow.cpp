@@ -15,7 +15,9 @@
 #include "navigation/Navigation.h"
 #include "records/DisplayRefresh.h"
 #include "records/Form1.h"
+#include "records/ReadableValues.h"
 #include "records/RecordsFolder.h"
+#include "records/ScreenReaderNames.h"
 #include "records/SmilesDisplay.h"
 #include "records/StartUp.h"
 #include "search/Search.h"
@@ -136,6 +138,8 @@ std::unique_ptr<Form1> openMainWindow(const QString &programFolder, const Record
     new KeyDispatch(window, kKeys);
     installInputFilters(window);
     installSmilesDisplay(window);
+    keepValuesReadable(window);
+    nameControlsForScreenReaders(window);
     QObject::connect(&window, &Form1::pictureHovered, &window, [&window] { showImagePathTooltip(window); });
     showToolTipAsPlainText(window.ui.chemstrimagebox);
     QObject::connect(&window, &Form1::reactivated, &window, [&window] { runActivationSequence(window); });
