@@ -5,6 +5,7 @@
 #   bin/vialdex         the launcher, a link to the main program
 #   share/applications, share/icons/hicolor, share/metainfo (desktop/)
 #   share/doc/vialdex/  the copyright notice and the change log
+#   share/man/man1/     the manual page of the launcher
 # The installed program folder is never written: the programs keep the
 # records in the user's data folder when they cannot write beside themselves.
 set(VIALDEX_INSTALL_PROGRAM_DIR lib/vialdex)
@@ -27,13 +28,17 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/structures/ DESTINATION ${VIALDEX_I
 file(CREATE_LINK ../${VIALDEX_INSTALL_PROGRAM_DIR}/VialdexVersion ${CMAKE_CURRENT_BINARY_DIR}/vialdex SYMBOLIC)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/vialdex DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Debian keeps the change log compressed, reproducibly (no name, no time).
+# Debian keeps the change log and the manual page compressed, reproducibly
+# (no name, no time).
 set(VIALDEX_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+set(VIALDEX_MANUAL_PAGE ${CMAKE_CURRENT_BINARY_DIR}/vialdex.1.gz)
 add_custom_command(
-  OUTPUT ${VIALDEX_CHANGELOG}
+  OUTPUT ${VIALDEX_CHANGELOG} ${VIALDEX_MANUAL_PAGE}
   COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > ${VIALDEX_CHANGELOG}
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
-  COMMENT "Compressing the change log")
-add_custom_target(changelog ALL DEPENDS ${VIALDEX_CHANGELOG})
+  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/vialdex.1 > ${VIALDEX_MANUAL_PAGE}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_SOURCE_DIR}/packaging/vialdex.1
+  COMMENT "Compressing the change log and the manual page")
+add_custom_target(package_documents ALL DEPENDS ${VIALDEX_CHANGELOG} ${VIALDEX_MANUAL_PAGE})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${VIALDEX_CHANGELOG}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vialdex)
+install(FILES ${VIALDEX_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -19,14 +19,16 @@ package=$(find "$work/out" -maxdepth 1 -name 'vialdex_*.deb')
 echo "package: $(basename "$package")"
 
 contents=$(dpkg-deb --contents "$package")
+names=$(awk '{print $6}' <<<"$contents")
 echo "files (without the structure pictures):"
 awk '{print $6, $7, $8}' <<<"$contents" | grep -v '/Structures/.' | sed 's/^/  /'
 for file in ./usr/bin/vialdex ./usr/lib/vialdex/VialdexVersion ./usr/lib/vialdex/Update ./usr/lib/vialdex/Restart \
   ./usr/lib/vialdex/Vialdex.mdb ./usr/lib/vialdex/VialdexVersion.txt ./usr/lib/vialdex/VialdexVersionHistory.txt \
   ./usr/share/applications/org.vialdex.Vialdex.desktop ./usr/share/metainfo/org.vialdex.Vialdex.metainfo.xml \
   ./usr/share/icons/hicolor/scalable/apps/org.vialdex.Vialdex.svg \
-  ./usr/share/icons/hicolor/256x256/apps/org.vialdex.Vialdex.png ./usr/share/doc/vialdex/copyright; do
-  awk '{print $6}' <<<"$contents" | grep -qxF "$file" || fail "the package lacks $file"
+  ./usr/share/icons/hicolor/256x256/apps/org.vialdex.Vialdex.png ./usr/share/doc/vialdex/copyright \
+  ./usr/share/man/man1/vialdex.1.gz; do
+  grep -qxF "$file" <<<"$names" || fail "the package lacks $file"
 done
 [ "$(grep -c '/Structures/.*\.gif$' <<<"$contents")" -gt 0 ] || fail "the package lacks the structure pictures"
 

@@ -45,7 +45,7 @@ for file in bin/vialdex lib/vialdex/VialdexVersion lib/vialdex/Update lib/vialde
   lib/vialdex/VialdexVersion.txt lib/vialdex/VialdexVersionHistory.txt lib/vialdex/Vialdex.mdb \
   share/applications/org.vialdex.Vialdex.desktop share/metainfo/org.vialdex.Vialdex.metainfo.xml \
   share/icons/hicolor/scalable/apps/org.vialdex.Vialdex.svg share/icons/hicolor/48x48/apps/org.vialdex.Vialdex.png \
-  share/doc/vialdex/copyright share/doc/vialdex/changelog.gz; do
+  share/doc/vialdex/copyright share/doc/vialdex/changelog.gz share/man/man1/vialdex.1.gz; do
   [ -e "$prefix/$file" ] || fail "not installed: $file"
 done
 [ "$(readlink "$prefix/bin/vialdex")" = ../lib/vialdex/VialdexVersion ] || fail "the launcher does not lead to the program"
@@ -112,7 +112,8 @@ wait_for_count Vialdex 2 "the first start tells where the records are kept"
 xdotool key Return
 wait_for_main_window
 [ "$(count Vialdex)" -eq 0 ] || fail "a message is still up after the notice"
-xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (' || fail "the main window carries no icon"
+icon=$(xprop -id "$main" _NET_WM_ICON)
+grep -q 'Icon (' <<<"$icon" || fail "the main window carries no icon"
 echo "the first start filled the data folder and said so; the window has the program's icon"
 
 xdotool windowactivate --sync "$main"
