@@ -3,6 +3,7 @@
 #include "records/Captions.h"
 #include "records/Form1.h"
 #include "records/RecordsFolder.h"
+#include "update/InstalledBuild.h"
 
 #include "QtPlatform.h"
 #include "ProgramIcon.h"
@@ -63,10 +64,13 @@ int main(int argc, char *argv[])
     // Message boxes without a caption of their own show the program's name;
     // its progress windows are Vialdex's.
     vialdex::QtPlatform platform(QApplication::applicationName(), vialdex::kVialdexCaption);
-    // An installed program folder cannot be written: the records then live
-    // in the user's data folder.
+    // An installed program folder cannot be written, and a package's is the
+    // package manager's: the records then live in the user's data folder.
     const QString programFolder = QCoreApplication::applicationDirPath();
-    const auto form = vialdex::openMainWindow(programFolder, vialdex::chooseRecordsFolder(programFolder), platform);
+    const auto keep = vialdex::installedByPackage() ? vialdex::ProgramFolderRecords::Never
+                                                    : vialdex::ProgramFolderRecords::WhenWritable;
+    const auto form = vialdex::openMainWindow(
+        programFolder, vialdex::chooseRecordsFolder(programFolder, vialdex::userDataFolder(), keep), platform);
     // The program ends when its main window closes, also when the window was
     // hidden (the hand-over to Update closes it from behind the download
     // window), and only then; the windows still open close with it.

@@ -77,6 +77,19 @@ private slots:
         QVERIFY(recordsFolderNotice(chosen, m_folder->path()).isEmpty());
     }
 
+    // A package's program folder is never the records folder, also when
+    // the user (root) could write it.
+    void aPackagesProgramFolderNeverKeepsTheRecords()
+    {
+        ProgramFolder home;
+        const QString data = home.filePath(QStringLiteral("Vialdex"));
+        m_folder->writeDatabase({record(QStringLiteral("ACETONE"))});
+        const RecordsFolder chosen = chooseRecordsFolder(m_folder->path(), data, ProgramFolderRecords::Never);
+        QCOMPARE(chosen.path, data);
+        QVERIFY(chosen.seeded);
+        QCOMPARE(bytesOf(QDir(data).filePath(QStringLiteral("Vialdex.mdb"))), bytesOf(m_folder->databasePath()));
+    }
+
     // The first start copies the sample and its pictures, writable by the
     // user; later starts, and a start after a copy cut short before the
     // database, find the folder as the user left it.

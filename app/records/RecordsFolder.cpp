@@ -65,9 +65,9 @@ bool canSaveInto(const QString &databaseFile)
     return isWritable(databaseFile) && isWritable(QFileInfo(databaseFile).absolutePath());
 }
 
-RecordsFolder chooseRecordsFolder(const QString &programFolder, const QString &dataFolder)
+RecordsFolder chooseRecordsFolder(const QString &programFolder, const QString &dataFolder, ProgramFolderRecords keep)
 {
-    if (isWritable(programFolder))
+    if (keep == ProgramFolderRecords::WhenWritable && isWritable(programFolder))
         return {programFolder, false, {}};
     if (QFileInfo::exists(databaseFilePath(dataFolder)))
         return {dataFolder, false, {}};

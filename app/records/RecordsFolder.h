@@ -27,11 +27,17 @@ struct RecordsFolder {
 // when set): QStandardPaths' data location of an application named Vialdex.
 QString userDataFolder();
 
+// Whether the records may stay in the program folder: when it can be
+// written, or never (the folder of a package belongs to the package manager,
+// also for root, who could write it: an upgrade would replace the records).
+enum class ProgramFolderRecords { WhenWritable, Never };
+
 // Chooses the folder of the records for the program folder, filling the
 // user's data folder with the sample when it has no database yet. A sample
 // copied halfway (a crash, a full disk) leaves no Vialdex.mdb behind, so the
 // next start fills the folder again.
-RecordsFolder chooseRecordsFolder(const QString &programFolder, const QString &dataFolder = userDataFolder());
+RecordsFolder chooseRecordsFolder(const QString &programFolder, const QString &dataFolder = userDataFolder(),
+                                  ProgramFolderRecords keep = ProgramFolderRecords::WhenWritable);
 
 // Whether this process may change the file or folder: its permissions, the
 // process's own rights (root's too) and a file system mounted read-only.
