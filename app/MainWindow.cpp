@@ -1,34 +1,33 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "editing/FillFromSmiles.h"
-#include "editing/ImageSelection.h"
-#include "editing/NewEdit.h"
-#include "editing/ReadOnlyDatabase.h"
-#include "editing/SaveDelete.h"
-#include "export/ExportCommands.h"
-#include "maintenance/Backup.h"
-#include "maintenance/ClearDatabase.h"
-#include "maintenance/Form3.h"
-#include "maintenance/SelectDatabase.h"
-#include "navigation/InputFilters.h"
-#include "navigation/KeyDispatch.h"
-#include "navigation/Navigation.h"
-#include "records/DisplayRefresh.h"
-#include "records/Form1.h"
-#include "records/ReadableValues.h"
-#include "records/RecordsFolder.h"
-#include "records/ScreenReaderNames.h"
-#include "records/SmilesDisplay.h"
-#include "records/StartUp.h"
-#include "search/Search.h"
-#include "search/SortOrder.h"
-#include "web/Form2.h"
-#include "web/InformationCommands.h"
-#include "web/WebCommands.h"
-#include "web/frmAbout.h"
-#include "update/UpdateCommand.h"
-
-#include "ChameleonButton.h"
+#include "app/editing/FillFromSmiles.h"
+#include "app/editing/ImageSelection.h"
+#include "app/editing/NewEdit.h"
+#include "app/editing/ReadOnlyDatabase.h"
+#include "app/editing/SaveDelete.h"
+#include "app/export/ExportCommands.h"
+#include "app/maintenance/Backup.h"
+#include "app/maintenance/ClearDatabase.h"
+#include "app/maintenance/Form3.h"
+#include "app/maintenance/SelectDatabase.h"
+#include "app/navigation/InputFilters.h"
+#include "app/navigation/KeyDispatch.h"
+#include "app/navigation/Navigation.h"
+#include "app/records/DisplayRefresh.h"
+#include "app/records/Form1.h"
+#include "app/records/ReadableValues.h"
+#include "app/records/RecordsFolder.h"
+#include "app/records/ScreenReaderNames.h"
+#include "app/records/SmilesDisplay.h"
+#include "app/records/StartUp.h"
+#include "app/search/Search.h"
+#include "app/search/SortOrder.h"
+#include "app/update/UpdateCommand.h"
+#include "app/web/Form2.h"
+#include "app/web/InformationCommands.h"
+#include "app/web/WebCommands.h"
+#include "app/web/frmAbout.h"
+#include "platform/ChameleonButton.h"
 
 #include <QAction>
 #include <QLabel>
@@ -136,7 +135,7 @@ std::unique_ptr<Form1> openMainWindow(const QString &programFolder, const Record
     Form1 &window = *form;
     connectCommands(window);
     new KeyDispatch(window, kKeys);
-    installInputFilters(window);
+    installInputFilters(window, searchRecords);
     installSmilesDisplay(window);
     keepValuesReadable(window);
     nameControlsForScreenReaders(window);

@@ -1,12 +1,12 @@
 // VialdexVersion: the main program, a desktop database of chemicals.
-#include "MainWindow.h"
-#include "records/Captions.h"
-#include "records/Form1.h"
-#include "records/RecordsFolder.h"
-#include "update/InstalledBuild.h"
-
-#include "QtPlatform.h"
-#include "ProgramIcon.h"
+#include "app/MainWindow.h"
+#include "app/records/Captions.h"
+#include "app/records/Form1.h"
+#include "app/records/RecordsFolder.h"
+#include "app/update/InstalledBuild.h"
+#include "desktop/ProgramIcon.h"
+#include "files/ProgramFiles.h"
+#include "platform/QtPlatform.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -57,7 +57,7 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VialdexVersion"));
+    QApplication::setApplicationName(vialdex::kMainProgramName);
     QApplication::setWindowIcon(vialdex::programWindowIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vialdex.Vialdex"));
 

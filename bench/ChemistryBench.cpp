@@ -7,13 +7,13 @@
 //
 // Goals: a drawing under 20 ms, a step of navigation under 10 ms, every
 // answer within the time allowed (200 ms) and a little.
-#include "DatabaseBuilder.h"
-#include "ScriptedPlatform.h"
-#include "Timing.h"
-#include "MainWindow.h"
-#include "chemistry/SmilesChemistry.h"
-#include "navigation/Navigation.h"
-#include "records/Form1.h"
+#include "app/MainWindow.h"
+#include "app/chemistry/SmilesChemistry.h"
+#include "app/navigation/Navigation.h"
+#include "app/records/Form1.h"
+#include "bench/Timing.h"
+#include "data/DatabaseBuilder.h"
+#include "platform/ScriptedPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,7 +62,9 @@ void measureDrawing(const std::vector<ChemicalRecord> &chemicals, QSize boxSize)
         QElapsedTimer timer;
         timer.start();
         warmUp.picture(QStringLiteral("CCO"), boxSize, Caption::DrawnFromSmiles);
-        out << QStringLiteral("  first drawing of the run (fonts loaded)%1 %2 ms\n").arg(QString(), 13).arg(msSince(timer), 7, 'f', 2);
+        out << QStringLiteral("  first drawing of the run (fonts loaded)%1 %2 ms\n")
+                   .arg(QString(), 13)
+                   .arg(msSince(timer), 7, 'f', 2);
     }
     std::vector<double> reads, draws, wholes;
     double slowestTime = 0;
@@ -143,7 +145,8 @@ void measureNavigation(std::vector<ChemicalRecord> chemicals, Shown shown)
     createDatabaseFile(folder.filePath(QStringLiteral("Vialdex.mdb")), chemicals);
     if (shown == Shown::Pictures) {
         QDir(folder.path()).mkpath(QStringLiteral("Structures"));
-        for (const QFileInfo &picture : QDir(QStringLiteral(VIALDEX_STRUCTURES_DIR)).entryInfoList({QStringLiteral("*.gif")}))
+        for (const QFileInfo &picture :
+             QDir(QStringLiteral(VIALDEX_STRUCTURES_DIR)).entryInfoList({QStringLiteral("*.gif")}))
             QFile::copy(picture.filePath(), folder.filePath(QStringLiteral("Structures/") + picture.fileName()));
     }
     ScriptedPlatform platform;
@@ -181,9 +184,12 @@ void measureHostileCodes(QSize boxSize)
         {"adamantane, 20 times (200 atoms, 60 rings)", QStringLiteral("C1C2CC3CC1CC(C2)C3").repeated(20)},
         {"cyclopropyl rings, 60 of them (180 atoms)", QStringLiteral("C1CC1").repeated(60)},
         {"200 rings", QStringLiteral("C1CC1").repeated(200)},
-        {"branches 300 deep", QStringLiteral("C(").repeated(300) + QStringLiteral("C") + QStringLiteral(")").repeated(300)},
+        {"branches 300 deep",
+         QStringLiteral("C(").repeated(300) + QStringLiteral("C") + QStringLiteral(")").repeated(300)},
         {"500 characters of nonsense", QStringLiteral("C1(N=[Xx+3]%%").repeated(38)},
-        {"a fused ladder of 40 rings", QStringLiteral("C1CC2CC3CC4CC5CC6CC7CC8CC9CC%10CC%11CC%12CC%13CC%14CC%15CC%16CC%17CC%18CC%19CC%20CC%21CC%21C%20C%19C%18C%17C%16C%15C%14C%13C%12C%11C%10C9C8C7C6C5C4C3C2C1")},
+        {"a fused ladder of 40 rings",
+         QStringLiteral("C1CC2CC3CC4CC5CC6CC7CC8CC9CC%10CC%11CC%12CC%13CC%14CC%15CC%16CC%17CC%18CC%19CC%20CC%21CC%21C%"
+                        "20C%19C%18C%17C%16C%15C%14C%13C%12C%11C%10C9C8C7C6C5C4C3C2C1")},
     };
     static const char *readings[] = {"read", "empty", "not read", "too large", "too slow"};
     for (const auto &code : codes) {
@@ -203,7 +209,9 @@ void measureHostileCodes(QSize boxSize)
         while (chemistry.overrunning() > 0)
             QThread::msleep(10);
         if (msSince(ending) > 1)
-            out << QStringLiteral("  %1 %2 ms\n").arg(QStringLiteral("    ... the given-up work ran on for"), -52).arg(msSince(ending), 7, 'f', 2);
+            out << QStringLiteral("  %1 %2 ms\n")
+                       .arg(QStringLiteral("    ... the given-up work ran on for"), -52)
+                       .arg(msSince(ending), 7, 'f', 2);
     }
 }
 

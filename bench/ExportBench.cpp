@@ -14,10 +14,10 @@
 // a tab-separated file written before the timing, and pay for reading it as
 // the program pays for making or reading them. The database files are built
 // once and kept in FOLDER as store-N.mdb.
-#include "DatabaseBuilder.h"
-#include "RealisticRecords.h"
-#include "export/WorkbookExport.h"
-#include "records/RecordSet.h"
+#include "app/export/WorkbookExport.h"
+#include "app/records/store/RecordSet.h"
+#include "bench/RealisticRecords.h"
+#include "data/DatabaseBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -233,12 +233,14 @@ int main(int argc, char **argv)
     heading(QStringLiteral("%1 records from the record store to an Excel 97-2003 workbook (.xls)").arg(xlsRows));
     const Measured xlsFromStore = runMeasured(self, {QStringLiteral("--store-child"), QStringLiteral("xls"), xlsStore,
                                                      dir.filePath(QStringLiteral("bench-store.xls"))});
-    report(xlsFromStore, perl, QStringLiteral("Perl Spreadsheet::WriteExcel"), QStringLiteral("ratio <= 0.5, peak < 200 MB"),
+    report(xlsFromStore, perl, QStringLiteral("Perl Spreadsheet::WriteExcel"),
+           QStringLiteral("ratio <= 0.5, peak < 200 MB"),
            xlsFromStore.ok && perl.ok && xlsFromStore.seconds * 2 <= perl.seconds && xlsFromStore.peakMb < 200);
 
     heading(QStringLiteral("%1 records to an Excel workbook (.xlsx)").arg(xlsxRows));
-    const Measured xlsx = runMeasured(self, {QStringLiteral("--child"), QStringLiteral("xlsx"),
-                                             QString::number(xlsxRows), dir.filePath(QStringLiteral("bench-vialdex.xlsx"))});
+    const Measured xlsx =
+        runMeasured(self, {QStringLiteral("--child"), QStringLiteral("xlsx"), QString::number(xlsxRows),
+                           dir.filePath(QStringLiteral("bench-vialdex.xlsx"))});
     const Measured python = runMeasured(kPython, {script("xlsxwriter_bench.py"), rows, QString::number(xlsxRows),
                                                   dir.filePath(QStringLiteral("bench-xlsxwriter.xlsx"))});
     report(xlsx, python, QStringLiteral("Python xlsxwriter"), QStringLiteral("ratio <= 1, peak < 200 MB"),

@@ -1,8 +1,8 @@
-#include "MaintenanceBench.h"
+#include "bench/MaintenanceBench.h"
 
-#include "Timing.h"
-#include "maintenance/StagedCopy.h"
-#include "records/RecordSet.h"
+#include "app/maintenance/StagedCopy.h"
+#include "app/records/store/RecordSet.h"
+#include "bench/Timing.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "RealisticRecords.h"
+#include "bench/RealisticRecords.h"
 
 #include <QStringList>
 
@@ -51,12 +51,15 @@ ChemicalRecord realisticRecord(qint64 i)
 
     ChemicalRecord r;
     r[Column::Name] = name;
-    r[Column::IUPAC] = QStringLiteral("%1-%2-%3yl %4").arg(carbons).arg(stem.toLower(), base.toLower().left(5), base.toLower());
+    r[Column::IUPAC] =
+        QStringLiteral("%1-%2-%3yl %4").arg(carbons).arg(stem.toLower(), base.toLower().left(5), base.toLower());
     r[Column::CAS] = casNumber(i);
-    r[Column::EC] = QStringLiteral("%1-%2-%3").arg(200 + i / 1000 % 800).arg(i % 1000, 3, 10, QLatin1Char('0')).arg(i % 10);
+    r[Column::EC] =
+        QStringLiteral("%1-%2-%3").arg(200 + i / 1000 % 800).arg(i % 1000, 3, 10, QLatin1Char('0')).arg(i % 10);
     r[Column::MolFormula] = QStringLiteral("C%1H%2O%3").arg(carbons).arg(2 * carbons + 2).arg(1 + i % 4);
     r[Column::MolWeight] = QString::number(weight, 'f', 2);
-    r[Column::Spgr] = QStringLiteral("%1 g/cm3 at 20 °C").arg(0.7 + static_cast<double>(bits % 1500) / 1000.0, 0, 'f', 3);
+    r[Column::Spgr] =
+        QStringLiteral("%1 g/cm3 at 20 °C").arg(0.7 + static_cast<double>(bits % 1500) / 1000.0, 0, 'f', 3);
     r[Column::EqWeight] = QString::number(weight / static_cast<double>(1 + bits % 3), 'f', 2);
     r[Column::Solubility] = QStringLiteral("%1 g/L in water at 20 °C").arg(bits % 1000);
     r[Column::pH] = QStringLiteral("%1 (50 g/L, H2O, 20 °C)").arg(2 + bits % 11);
@@ -64,9 +67,11 @@ ChemicalRecord realisticRecord(qint64 i)
     r[Column::BP] = QStringLiteral("%1 °C").arg(50 + bits % 400);
     r[Column::Appearance] = QStringLiteral("White crystalline powder");
     r[Column::Purity] = QStringLiteral("≥ 99.%1 %").arg(bits % 10);
-    r[Column::STP] = QStringLiteral("Assay by titration with 0.1 mol/L sodium hydroxide to the phenolphthalein end point.");
+    r[Column::STP] =
+        QStringLiteral("Assay by titration with 0.1 mol/L sodium hydroxide to the phenolphthalein end point.");
     r[Column::SMILES] = QStringLiteral("CC(=O)O%1C(C)CCN").arg(QString(carbons % 6, QLatin1Char('C')));
-    r[Column::SpecialNote] = QStringLiteral("Store tightly closed in a dry, well-ventilated place. Keep away from heat.");
+    r[Column::SpecialNote] =
+        QStringLiteral("Store tightly closed in a dry, well-ventilated place. Keep away from heat.");
     r[Column::Image] = QStringLiteral("C:\\Vialdex\\Structures\\compound_%1.gif").arg(i % 100);
     r[Column::Link1] = QStringLiteral("https://pubchem.ncbi.nlm.nih.gov/compound/%1").arg(1000 + i);
     r[Column::Link2] = QStringLiteral("https://webbook.nist.gov/cgi/cbook.cgi?ID=%1").arg(r[Column::CAS]);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/ChemicalRecord.h"
+#include "app/records/store/ChemicalRecord.h"
 
 namespace vialdex::bench {
 

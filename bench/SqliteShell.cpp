@@ -1,4 +1,4 @@
-#include "SqliteShell.h"
+#include "bench/SqliteShell.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

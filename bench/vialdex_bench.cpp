@@ -6,14 +6,14 @@
 // Each size is built once into FOLDER (default: a folder in the temporary
 // directory) and measured in a child process of its own, so that the peak
 // memory it reports belongs to that size alone.
-#include "DatabaseBuilder.h"
-#include "MaintenanceBench.h"
-#include "RealisticRecords.h"
-#include "SqliteShell.h"
-#include "Timing.h"
-#include "WindowBench.h"
-#include "records/RecordSet.h"
-#include "records/TextKey.h"
+#include "app/records/store/RecordSet.h"
+#include "app/records/store/TextKey.h"
+#include "bench/MaintenanceBench.h"
+#include "bench/RealisticRecords.h"
+#include "bench/SqliteShell.h"
+#include "bench/Timing.h"
+#include "bench/WindowBench.h"
+#include "data/DatabaseBuilder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -187,7 +187,8 @@ int measureCopies(qint64 size, const QString &file)
 {
     out << QStringLiteral("== %1 records: backup and Select Database ==\n").arg(size);
     const double before = peakResidentMb();
-    measureMaintenance(file, [](const QString &what, double ms, double cpMs) { row(what, ms, cpMs, QStringLiteral("cp")); });
+    measureMaintenance(file,
+                       [](const QString &what, double ms, double cpMs) { row(what, ms, cpMs, QStringLiteral("cp")); });
     out << QStringLiteral("  peak resident memory %1 MB, %2 MB more than at the start\n\n")
                .arg(peakResidentMb(), 0, 'f', 1)
                .arg(peakResidentMb() - before, 0, 'f', 1);

@@ -1,6 +1,6 @@
-#include "DatabaseBuilder.h"
+#include "data/DatabaseBuilder.h"
 
-#include "records/RecordSet.h"
+#include "app/records/store/RecordSet.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // Builds the shipped sample database from its text source:
 //   make_sample_database <chemicals.tsv> <output database>
-#include "DatabaseBuilder.h"
+#include "data/DatabaseBuilder.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

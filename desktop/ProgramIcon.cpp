@@ -1,4 +1,4 @@
-#include "ProgramIcon.h"
+#include "desktop/ProgramIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 // Writes the program's icon as PNG files for the desktop's icon theme:
 //   make_icon_pngs FOLDER SIZE...
 // gives FOLDER/SIZExSIZE/apps/org.vialdex.Vialdex.png for each size.
-#include "ProgramIcon.h"
+#include "desktop/ProgramIcon.h"
 
 #include <QDir>
 #include <QGuiApplication>

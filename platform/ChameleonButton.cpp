@@ -1,4 +1,4 @@
-#include "ChameleonButton.h"
+#include "platform/ChameleonButton.h"
 
 namespace vialdex {
 

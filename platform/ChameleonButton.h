@@ -18,7 +18,6 @@ public:
     void setHoverTextColor(const QColor &hoverText);
     QColor faceColor() const { return m_face; }
     QColor textColor() const { return m_text; }
-    QColor hoverColor() const { return m_hover; }
     QColor hoverTextColor() const { return m_hoverText.isValid() ? m_hoverText : m_text; }
 
 private:

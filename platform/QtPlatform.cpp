@@ -1,10 +1,10 @@
-#include "QtPlatform.h"
+#include "platform/QtPlatform.h"
 
-#include "WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>

@@ -1,15 +1,11 @@
-#include "RestartProgram.h"
+#include "restart/RestartProgram.h"
 
-#include "Platform.h"
+#include "files/ProgramFiles.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 
 namespace vialdex {
-
-QString mainProgramPath(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral("VialdexVersion"));
-}
 
 int restartMainProgram(Platform &platform, const QString &programFolder)
 {

@@ -1,9 +1,8 @@
 // Restart: starts the main program again after it has ended itself (after a
 // backup or a change of database file), and ends. It shows no window.
-#include "RestartProgram.h"
-
-#include "QtPlatform.h"
-#include "ProgramIcon.h"
+#include "desktop/ProgramIcon.h"
+#include "platform/QtPlatform.h"
+#include "restart/RestartProgram.h"
 
 #include <QApplication>
 

@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+# Only what the window needs: the three programs and the program folder, not
+# the tests, the benchmarks and their fixtures.
+VIALDEX_BUILD_TARGETS=programs scripts/build.sh
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Vialdex is built in build/program, but there is no display to show its window on."
   echo "To see the window without a display, take a picture of it:"

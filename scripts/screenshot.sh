@@ -24,6 +24,7 @@ output_path=$(realpath -m "$output")
 # xvfb-run may lose the race for a display number to another virtual display
 # started at the same moment; then it is tried again.
 rm -f "$output_path"
+export QT_QPA_PLATFORM=xcb # also when the caller asked for offscreen windows
 for attempt in 1 2 3; do
   VIALDEX_SCREENSHOT="$output_path" timeout 60 \
     xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \

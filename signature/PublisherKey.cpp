@@ -1,4 +1,4 @@
-#include "PublisherKey.h"
+#include "signature/PublisherKey.h"
 
 namespace vialdex {
 

@@ -1,4 +1,4 @@
-#include "Signature.h"
+#include "signature/Signature.h"
 
 #include <QFile>
 
@@ -74,11 +74,6 @@ QString toHex(const PublicKey &key)
 {
     return QString::fromLatin1(
         QByteArray(reinterpret_cast<const char *>(key.bytes.data()), kPublicKeySize).toHex());
-}
-
-QString signatureFilePath(const QString &filePath)
-{
-    return filePath + QStringLiteral(".sig");
 }
 
 bool verifyData(QByteArrayView data, QByteArrayView signature, const PublicKey &key)

@@ -34,9 +34,6 @@ enum class SignatureCheck {
     Invalid,            // the file or the signature was changed, or another key signed it
 };
 
-// The signature file of a file: its path with ".sig" added.
-QString signatureFilePath(const QString &filePath);
-
 // Checks the file against a signature held in memory.
 SignatureCheck verifyFile(const QString &filePath, QByteArrayView signature, const std::optional<PublicKey> &key);
 bool verifyData(QByteArrayView data, QByteArrayView signature, const PublicKey &key);

@@ -6,7 +6,8 @@
 //
 // The private key is an Ed25519 key in PEM form:
 //   openssl genpkey -algorithm ed25519 -out PRIVATE_KEY.pem
-#include "Signature.h"
+#include "files/ProgramFiles.h"
+#include "signature/Signature.h"
 
 #include <QFile>
 #include <QSaveFile>

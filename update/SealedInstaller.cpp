@@ -1,4 +1,4 @@
-#include "SealedInstaller.h"
+#include "update/SealedInstaller.h"
 
 #include <QFile>
 

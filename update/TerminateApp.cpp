@@ -1,4 +1,4 @@
-#include "TerminateApp.h"
+#include "update/TerminateApp.h"
 
 #include <QDir>
 #include <QFile>

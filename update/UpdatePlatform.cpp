@@ -1,6 +1,6 @@
-#include "UpdatePlatform.h"
+#include "update/UpdatePlatform.h"
 
-#include "QtPlatform.h"
+#include "platform/QtPlatform.h"
 
 namespace vialdex {
 

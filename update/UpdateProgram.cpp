@@ -1,11 +1,9 @@
-#include "UpdateProgram.h"
+#include "update/UpdateProgram.h"
 
-#include "SealedInstaller.h"
-#include "TerminateApp.h"
-
-#include "records/ProgramFiles.h"
-
-#include "Platform.h"
+#include "files/ProgramFiles.h"
+#include "platform/Platform.h"
+#include "update/SealedInstaller.h"
+#include "update/TerminateApp.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Signature.h"
+#include "signature/Signature.h"
 
 #include <QString>
 
@@ -11,7 +11,6 @@ namespace vialdex {
 class Platform;
 
 // The main program's executable, which Update ends.
-inline const QString kMainProgramName = QStringLiteral("VialdexVersion");
 
 // What the Update program does: ends the first main program running from
 // programFolder (never one of another folder), reads the downloaded

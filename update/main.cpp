@@ -1,10 +1,10 @@
 // Update: ends the running main program and starts the downloaded installer
 // once its signature verifies. It shows no window of its own, only a message
 // when the installer is refused.
-#include "PublisherKey.h"
-#include "UpdatePlatform.h"
-#include "UpdateProgram.h"
-#include "ProgramIcon.h"
+#include "desktop/ProgramIcon.h"
+#include "signature/PublisherKey.h"
+#include "update/UpdatePlatform.h"
+#include "update/UpdateProgram.h"
 
 #include <QApplication>
 

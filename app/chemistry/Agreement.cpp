@@ -1,6 +1,6 @@
-#include "Agreement.h"
+#include "app/chemistry/Agreement.h"
 
-#include "Formula.h"
+#include "app/chemistry/Formula.h"
 
 namespace vialdex::chemistry {
 

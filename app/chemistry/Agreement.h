@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SmilesChemistry.h"
+#include "app/chemistry/SmilesChemistry.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "BoundedWork.h"
+#include "app/chemistry/BoundedWork.h"
 
 #include <algorithm>
 

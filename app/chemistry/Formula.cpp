@@ -1,4 +1,4 @@
-#include "Formula.h"
+#include "app/chemistry/Formula.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "GifEncoder.h"
+#include "app/chemistry/GifEncoder.h"
 
 #include <gif_lib.h>
 
@@ -34,7 +34,8 @@ std::array<GifColorType, kPaletteSize> palette()
         for (int g = 0; g < kCubeSide; ++g)
             for (int b = 0; b < kCubeSide; ++b) {
                 const auto step = [](int n) { return static_cast<GifByteType>(n * 255 / (kCubeSide - 1)); };
-                colours[static_cast<std::size_t>(kGreys + (r * kCubeSide + g) * kCubeSide + b)] = {step(r), step(g), step(b)};
+                colours[static_cast<std::size_t>(kGreys + (r * kCubeSide + g) * kCubeSide + b)] = {step(r), step(g),
+                                                                                                   step(b)};
             }
     return colours;
 }

@@ -1,4 +1,4 @@
-#include "Molecule.h"
+#include "app/chemistry/Molecule.h"
 
 #include <GraphMol/Depictor/RDDepictor.h>
 #include <GraphMol/Descriptors/MolDescriptors.h>

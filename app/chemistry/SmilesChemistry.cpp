@@ -1,7 +1,7 @@
-#include "SmilesChemistry.h"
+#include "app/chemistry/SmilesChemistry.h"
 
-#include "Formula.h"
-#include "Molecule.h"
+#include "app/chemistry/Formula.h"
+#include "app/chemistry/Molecule.h"
 
 #include <QFont>
 #include <QPainter>
@@ -27,7 +27,10 @@ qsizetype kilobytes(const QImage &image) { return std::max<qsizetype>(1, image.s
 
 SmilesResult notRead(SmilesReading reading, const QString &problem) { return {reading, {}, problem}; }
 
-SmilesResult tooSlow() { return notRead(SmilesReading::TooSlow, QStringLiteral("Reading the SMILES code took too long.")); }
+SmilesResult tooSlow()
+{
+    return notRead(SmilesReading::TooSlow, QStringLiteral("Reading the SMILES code took too long."));
+}
 
 // RDKit puts hydrogen second even without carbon ("H10CuO9S"); chemists
 // and the stored records write "CuH10O9S". What the reader cannot read (a

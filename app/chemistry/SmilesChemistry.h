@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BoundedWork.h"
-#include "SmilesLimits.h"
+#include "app/chemistry/BoundedWork.h"
+#include "app/chemistry/SmilesLimits.h"
 
 #include <QCache>
 #include <QImage>

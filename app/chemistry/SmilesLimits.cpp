@@ -1,4 +1,4 @@
-#include "SmilesLimits.h"
+#include "app/chemistry/SmilesLimits.h"
 
 #include <algorithm>
 

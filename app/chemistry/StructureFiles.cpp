@@ -1,4 +1,7 @@
-#include "StructureFiles.h"
+#include "app/chemistry/StructureFiles.h"
+
+#include "files/DurableFile.h"
+#include "files/ProgramFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace vialdex::chemistry {
@@ -16,6 +21,8 @@ constexpr qsizetype kLongestBaseName = 60;
 constexpr int kMostNumberedNames = 1000;
 
 [[noreturn]] void cannotSave(const QString &why) { throw std::runtime_error(why.toStdString()); }
+
+QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 bool holdsBytes(const QString &path, const QByteArray &bytes)
 {
@@ -35,14 +42,16 @@ bool writeAsNewFile(const QDir &folder, const QString &path, const QByteArray &b
     // A temporary file is the owner's alone; a picture is read like any other.
     pending.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
                            | QFile::ReadGroup | QFile::ReadOther);
+    if (!syncFile(pending.handle()))
+        cannotSave(QStringLiteral("%1 cannot be written: %2").arg(pending.fileName(), systemReason()));
     pending.close();
-    if (pending.rename(path)) { // QFile::rename never replaces a file
+    if (moveIntoPlace(pending.fileName(), path, Existing::Keep)) {
         pending.setAutoRemove(false);
         return true;
     }
-    if (QFileInfo::exists(path))
+    if (errno == EEXIST)
         return false;
-    cannotSave(QStringLiteral("%1 cannot be written: %2").arg(path, pending.errorString()));
+    cannotSave(QStringLiteral("%1 cannot be written: %2").arg(path, systemReason()));
 }
 
 } // namespace
@@ -65,16 +74,16 @@ QString structureBaseName(const QString &chemicalName)
 QString saveStructurePicture(const QString &programFolder, const QString &chemicalName, const QByteArray &gif)
 {
     const QDir program(programFolder);
-    if (!program.mkpath(kStructuresFolder))
-        cannotSave(QStringLiteral("The folder %1 cannot be made.").arg(program.filePath(kStructuresFolder)));
-    const QDir folder(program.filePath(kStructuresFolder));
+    if (!program.mkpath(kStructuresFolderName))
+        cannotSave(QStringLiteral("The folder %1 cannot be made.").arg(program.filePath(kStructuresFolderName)));
+    const QDir folder(program.filePath(kStructuresFolderName));
     const QString base = structureBaseName(chemicalName);
     for (int n = 1; n <= kMostNumberedNames; ++n) {
         const QString name = (n == 1 ? base : QStringLiteral("%1_%2").arg(base).arg(n)) + QStringLiteral(".gif");
         const QString path = folder.filePath(name);
         const bool taken = QFileInfo::exists(path);
         if ((taken && holdsBytes(path, gif)) || (!taken && writeAsNewFile(folder, path, gif)))
-            return kStructuresFolder + QLatin1Char('/') + name;
+            return kStructuresFolderName + QLatin1Char('/') + name;
     }
     cannotSave(QStringLiteral("%1 holds %2 pictures named after %3 already.")
                    .arg(folder.path())

@@ -5,9 +5,6 @@
 
 namespace vialdex::chemistry {
 
-// The folder of the structure pictures, under the program folder.
-inline const QString kStructuresFolder = QStringLiteral("Structures");
-
 // The file name, without ".gif", of the structure picture of a chemical: its
 // name in small ASCII letters and digits with underscores between the words
 // ("COPPER(II) SULFATE" gives "copper_ii_sulfate", "Éther" "ether"), at most

@@ -1,4 +1,4 @@
-#include "CloseButton.h"
+#include "app/editing/CloseButton.h"
 
 #include <QCloseEvent>
 #include <QWidget>

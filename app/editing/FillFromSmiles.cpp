@@ -1,17 +1,15 @@
-#include "FillFromSmiles.h"
+#include "app/editing/FillFromSmiles.h"
 
-#include "records/DisplayRefresh.h"
-#include "records/FailureMessage.h"
-#include "records/Form1.h"
-#include "records/SmilesDisplay.h"
-#include "records/TextBoxes.h"
-
-#include "chemistry/Formula.h"
-#include "chemistry/GifEncoder.h"
-#include "chemistry/SmilesChemistry.h"
-#include "chemistry/StructureFiles.h"
-
-#include "Platform.h"
+#include "app/chemistry/Formula.h"
+#include "app/chemistry/GifEncoder.h"
+#include "app/chemistry/SmilesChemistry.h"
+#include "app/chemistry/StructureFiles.h"
+#include "app/records/DisplayRefresh.h"
+#include "app/records/FailureMessage.h"
+#include "app/records/Form1.h"
+#include "app/records/SmilesDisplay.h"
+#include "platform/Platform.h"
+#include "platform/TextBoxes.h"
 
 #include <QLabel>
 
@@ -24,7 +22,8 @@ namespace {
 using namespace chemistry;
 
 const QString kNotFilled = QStringLiteral("The record was not filled from its SMILES code.");
-const QString kNoPicture = QStringLiteral("The formula and weight were filled in, but the structure picture was not saved.");
+const QString kNoPicture =
+    QStringLiteral("The formula and weight were filled in, but the structure picture was not saved.");
 
 // Draws the structure at the size the picture box shows it and saves it;
 // returns the Image value of the saved file.

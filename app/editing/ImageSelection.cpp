@@ -1,11 +1,11 @@
-#include "ImageSelection.h"
+#include "app/editing/ImageSelection.h"
 
-#include "records/DisplayRefresh.h"
-#include "records/Form1.h"
-#include "records/RecordLimit.h"
-#include "records/TextBoxes.h"
-
-#include "Platform.h"
+#include "app/records/DisplayRefresh.h"
+#include "app/records/Form1.h"
+#include "app/records/RecordLimit.h"
+#include "files/ProgramFiles.h"
+#include "platform/Platform.h"
+#include "platform/TextBoxes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +21,7 @@ std::optional<QString> askForPictureFile(Form1 &form)
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Browse GIF Image File");
-    request.initialFolder = QDir(form.recordsFolder()).filePath(QStringLiteral("Structures"));
+    request.initialFolder = structuresFolderPath(form.recordsFolder());
     request.filter = QStringLiteral("GIF Images|*.GIF");
     return form.platform().openFileName(&form, request);
 }

@@ -1,12 +1,11 @@
-#include "NewEdit.h"
+#include "app/editing/NewEdit.h"
 
-#include "CloseButton.h"
-#include "WindowModes.h"
-
-#include "records/DisplayRefresh.h"
-#include "records/Form1.h"
-#include "records/SkipOnFailure.h"
-#include "records/TextBoxes.h"
+#include "app/editing/CloseButton.h"
+#include "app/editing/WindowModes.h"
+#include "app/records/DisplayRefresh.h"
+#include "app/records/Form1.h"
+#include "app/records/SkipOnFailure.h"
+#include "platform/TextBoxes.h"
 
 #include <QLabel>
 

@@ -1,8 +1,8 @@
-#include "ReadOnlyDatabase.h"
+#include "app/editing/ReadOnlyDatabase.h"
 
-#include "records/FailureMessage.h"
-#include "records/Form1.h"
-#include "records/RecordsFolder.h"
+#include "app/records/FailureMessage.h"
+#include "app/records/Form1.h"
+#include "app/records/RecordsFolder.h"
 
 namespace vialdex {
 

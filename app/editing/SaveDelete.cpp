@@ -1,19 +1,17 @@
-#include "SaveDelete.h"
+#include "app/editing/SaveDelete.h"
 
-#include "CloseButton.h"
-#include "WindowModes.h"
-
-#include "navigation/Navigation.h"
-#include "records/Captions.h"
-#include "records/DisplayRefresh.h"
-#include "records/FailureMessage.h"
-#include "records/Form1.h"
-#include "records/RecordLimit.h"
-#include "records/SkipOnFailure.h"
-#include "records/TextBoxes.h"
-
-#include "ChameleonButton.h"
-#include "Platform.h"
+#include "app/editing/CloseButton.h"
+#include "app/editing/WindowModes.h"
+#include "app/navigation/Navigation.h"
+#include "app/records/Captions.h"
+#include "app/records/DisplayRefresh.h"
+#include "app/records/FailureMessage.h"
+#include "app/records/Form1.h"
+#include "app/records/RecordLimit.h"
+#include "app/records/SkipOnFailure.h"
+#include "platform/ChameleonButton.h"
+#include "platform/Platform.h"
+#include "platform/TextBoxes.h"
 
 #include <QAction>
 
@@ -63,7 +61,8 @@ void reportFailure(Form1 &form, const QString &what, const std::exception &e)
 // was changed yet.
 void keepRecordOpen(Form1 &form, const QString &reason, const QString &whatNow)
 {
-    form.platform().showMessage(&form, failureMessage(kNotSaved, asSentence(reason) + QStringLiteral("\n\n") + whatNow));
+    form.platform().showMessage(&form,
+                                failureMessage(kNotSaved, asSentence(reason) + QStringLiteral("\n\n") + whatNow));
 }
 
 void returnToNormalMode(Form1 &form)
@@ -210,7 +209,7 @@ void updateRecord(Form1 &form)
     }
     if (isOverRecordLimit(form)) {
         returnToNormalMode(form);
-        checkRecordLimit(form); // its message
+        tellRecordLimit(form);
         return;
     }
     if (changeOpen && !storeOpenChange(form))

@@ -1,11 +1,10 @@
-#include "WindowModes.h"
+#include "app/editing/WindowModes.h"
 
-#include "records/Captions.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
-
-#include "ChameleonButton.h"
-#include "Twips.h"
+#include "app/records/Captions.h"
+#include "app/records/Form1.h"
+#include "platform/ChameleonButton.h"
+#include "platform/TextBoxes.h"
+#include "platform/Twips.h"
 
 #include <QAction>
 #include <QLabel>
@@ -101,7 +100,8 @@ void setEntryFieldsEditable(Form1 &form, bool editable)
         form.unlockEntryFields();
     else
         form.lockEntryFields();
-    form.setEntryFieldsBackground(colorFromBgr(editable ? Form1::kEditingFieldBackground : Form1::kNormalFieldBackground));
+    form.setEntryFieldsBackground(
+        colorFromBgr(editable ? Form1::kEditingFieldBackground : Form1::kNormalFieldBackground));
 }
 
 } // namespace

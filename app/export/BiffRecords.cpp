@@ -1,4 +1,4 @@
-#include "BiffRecords.h"
+#include "app/export/BiffRecords.h"
 
 namespace vialdex::biff {
 

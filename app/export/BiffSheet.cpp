@@ -1,6 +1,6 @@
-#include "BiffSheet.h"
+#include "app/export/BiffSheet.h"
 
-#include "BiffRecords.h"
+#include "app/export/BiffRecords.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SharedStrings.h"
+#include "app/export/SharedStrings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,7 +22,6 @@ public:
 
     // Adds the next row: one text cell per value, none for an empty value.
     void addRow(std::span<const QString> values);
-    int rowCount() const { return m_rowCount; }
 
     // Appends the worksheet substream to a workbook stream (which starts at
     // the stream's start). The selected sheet is the one shown on opening.

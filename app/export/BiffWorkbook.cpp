@@ -1,4 +1,4 @@
-#include "BiffWorkbook.h"
+#include "app/export/BiffWorkbook.h"
 
 #include <optional>
 

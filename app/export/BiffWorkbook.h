@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BiffRecords.h"
-#include "BiffSheet.h"
-#include "SharedStrings.h"
+#include "app/export/BiffRecords.h"
+#include "app/export/BiffSheet.h"
+#include "app/export/SharedStrings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -42,7 +42,6 @@ public:
 
     // Sheet names compare without case, as in Excel.
     bool hasSheet(const QString &name) const;
-    const QStringList &sheetNames() const { return m_sheetNames; }
 
     // The workbook's string table, to which the new sheet's strings are added.
     SharedStrings &strings() { return m_strings; }

@@ -1,4 +1,4 @@
-#include "CompoundFile.h"
+#include "app/export/CompoundFile.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -130,7 +130,8 @@ std::optional<QByteArray> CompoundFile::stream(const QString &name) const
             return std::nullopt;
         const gsf_off_t size = gsf_input_size(entry.get());
         QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
-        if (size > 0 && !gsf_input_read(entry.get(), static_cast<size_t>(size), reinterpret_cast<guint8 *>(bytes.data())))
+        if (size > 0
+            && !gsf_input_read(entry.get(), static_cast<size_t>(size), reinterpret_cast<guint8 *>(bytes.data())))
             return std::nullopt;
         return bytes;
     }

@@ -1,17 +1,16 @@
-#include "ExportCommands.h"
+#include "app/export/ExportCommands.h"
 
-#include "export/ExportError.h"
-#include "export/RecordBlock.h"
-#include "export/RecordPrint.h"
-#include "export/TargetPath.h"
-#include "export/WorkbookExport.h"
-#include "records/FailureMessage.h"
-#include "records/Form1.h"
-#include "records/SkipOnFailure.h"
-#include "records/TextBoxes.h"
-
-#include "ChameleonButton.h"
-#include "Platform.h"
+#include "app/export/ExportError.h"
+#include "app/export/RecordBlock.h"
+#include "app/export/RecordPrint.h"
+#include "app/export/TargetPath.h"
+#include "app/export/WorkbookExport.h"
+#include "app/records/FailureMessage.h"
+#include "app/records/Form1.h"
+#include "app/records/SkipOnFailure.h"
+#include "platform/ChameleonButton.h"
+#include "platform/Platform.h"
+#include "platform/TextBoxes.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -1,6 +1,7 @@
-#include "PendingFile.h"
+#include "app/export/PendingFile.h"
 
-#include "ExportError.h"
+#include "app/export/ExportError.h"
+#include "files/DurableFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,12 +9,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace vialdex {
 
@@ -36,31 +33,6 @@ void removeLeftoversOf(const QFileInfo &target)
 }
 
 QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-// Makes the written bytes durable before the name points at them.
-bool syncToDisk(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-bool moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without that rename: a hard link also refuses an
-    // existing name.
-    if (::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
-}
 
 } // namespace
 
@@ -93,19 +65,15 @@ PendingFile::~PendingFile()
 
 void PendingFile::commit(bool replaceTarget)
 {
-    const QByteArray from = QFile::encodeName(m_path);
-    const QByteArray to = QFile::encodeName(m_target);
-    if (!syncToDisk(from))
+    if (!syncFile(m_path))
         throw ExportError(writeFailureMessage(m_target, systemReason()));
     if (replaceTarget) {
         struct stat targetStat {};
-        if (::stat(to.constData(), &targetStat) == 0)
-            ::chmod(from.constData(), targetStat.st_mode & 07777);
-        if (std::rename(from.constData(), to.constData()) != 0)
-            throw ExportError(writeFailureMessage(m_target, systemReason()));
-    } else if (!moveWithoutReplacing(from, to)) {
-        throw ExportError(writeFailureMessage(m_target, systemReason()));
+        if (::stat(QFile::encodeName(m_target).constData(), &targetStat) == 0)
+            ::chmod(QFile::encodeName(m_path).constData(), targetStat.st_mode & 07777);
     }
+    if (!moveIntoPlace(m_path, m_target, replaceTarget ? Existing::Replace : Existing::Keep))
+        throw ExportError(writeFailureMessage(m_target, systemReason()));
     m_committed = true;
     m_hold.reset();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/TemporaryFiles.h"
+#include "files/TemporaryFiles.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "RecordBlock.h"
+#include "app/export/RecordBlock.h"
 
-#include "ExportError.h"
-#include "TargetPath.h"
+#include "app/export/ExportError.h"
+#include "app/export/TargetPath.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "RecordPrint.h"
+#include "app/export/RecordPrint.h"
 
-#include "ExportError.h"
-#include "RecordBlock.h"
+#include "app/export/ExportError.h"
+#include "app/export/RecordBlock.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>

@@ -1,6 +1,6 @@
-#include "SharedStrings.h"
+#include "app/export/SharedStrings.h"
 
-#include "BiffRecords.h"
+#include "app/export/BiffRecords.h"
 
 #include <algorithm>
 
@@ -245,7 +245,8 @@ void SharedStrings::appendRecords(QByteArray &stream) const
 {
     const qsizetype position = stream.size();
     stream += m_table;
-    setU16(stream, position + m_recordStart + 2, static_cast<quint16>(m_table.size() - m_recordStart - kRecordHeaderSize));
+    setU16(stream, position + m_recordStart + 2,
+           static_cast<quint16>(m_table.size() - m_recordStart - kRecordHeaderSize));
     setU32(stream, position + kTotalCountAt, m_totalCount);
     setU32(stream, position + kUniqueCountAt, m_uniqueCount);
     stream += extSst(position);

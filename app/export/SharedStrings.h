@@ -27,7 +27,6 @@ public:
     // The number of the text, added when new; counts one more cell using it.
     quint32 use(const QString &text);
 
-    quint32 uniqueCount() const { return m_uniqueCount; }
 
     // Appends the SST record, its CONTINUE records and the EXTSST record
     // that indexes them to a stream that starts at the workbook stream's start.

@@ -1,6 +1,6 @@
-#include "TargetPath.h"
+#include "app/export/TargetPath.h"
 
-#include "ExportError.h"
+#include "app/export/ExportError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,8 +22,8 @@ void checkTargetPath(const QString &path)
     // The permission bits themselves: Qt's WriteUser says what this user may do.
     constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite)))
-        throw ExportError(
-            QStringLiteral("The export failed: the file \"%1\" is read-only. It was left as it was.").arg(shownPath(path)));
+        throw ExportError(QStringLiteral("The export failed: the file \"%1\" is read-only. It was left as it was.")
+                              .arg(shownPath(path)));
 }
 
 } // namespace vialdex

@@ -1,11 +1,11 @@
-#include "WorkbookExport.h"
+#include "app/export/WorkbookExport.h"
 
-#include "BiffWorkbook.h"
-#include "CompoundFile.h"
-#include "ExportError.h"
-#include "PendingFile.h"
-#include "TargetPath.h"
-#include "XlsxWorkbook.h"
+#include "app/export/BiffWorkbook.h"
+#include "app/export/CompoundFile.h"
+#include "app/export/ExportError.h"
+#include "app/export/PendingFile.h"
+#include "app/export/TargetPath.h"
+#include "app/export/XlsxWorkbook.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -52,8 +52,8 @@ ExportError unreadableWorkbook(const QString &path, biff::WorkbookReadError::Rea
                                           "It was left as it was.")
                                .arg(shownPath(path)));
     case biff::WorkbookReadError::Reason::Damaged:
-        return ExportError(
-            QStringLiteral("The export failed: the workbook \"%1\" is damaged. It was left as it was.").arg(shownPath(path)));
+        return ExportError(QStringLiteral("The export failed: the workbook \"%1\" is damaged. It was left as it was.")
+                               .arg(shownPath(path)));
     case biff::WorkbookReadError::Reason::NotBiff8:
         break;
     }

@@ -1,4 +1,4 @@
-#include "XlsxWorkbook.h"
+#include "app/export/XlsxWorkbook.h"
 
 #include <QFile>
 #include <QRegularExpression>

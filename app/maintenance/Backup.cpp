@@ -1,16 +1,14 @@
-#include "Backup.h"
+#include "app/maintenance/Backup.h"
 
-#include "BackupFolder.h"
-#include "Handover.h"
-#include "StagedCopy.h"
-
-#include "records/DisplayRefresh.h"
-#include "records/FailureMessage.h"
-#include "records/Form1.h"
-#include "records/ProgramFiles.h"
-#include "records/RecordLimit.h"
-
-#include "Platform.h"
+#include "app/maintenance/BackupFolder.h"
+#include "app/maintenance/Handover.h"
+#include "app/maintenance/StagedCopy.h"
+#include "app/records/DisplayRefresh.h"
+#include "app/records/FailureMessage.h"
+#include "app/records/Form1.h"
+#include "app/records/RecordLimit.h"
+#include "files/ProgramFiles.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 
@@ -38,7 +36,8 @@ QString copyIntoBackupFolder(Form1 &form, const QString &backupFolder)
 {
     const QString failure = makeBackupFolder(backupFolder);
     if (!failure.isEmpty())
-        throw FileCopyError(QStringLiteral("The backup folder \"%1\" cannot be created: %2").arg(backupFolder, failure));
+        throw FileCopyError(
+            QStringLiteral("The backup folder \"%1\" cannot be created: %2").arg(backupFolder, failure));
     const QString backup = QDir(backupFolder).filePath(backupFileName(form.platform().currentDateTime()));
     const QString database = databaseFilePath(form.recordsFolder());
     const auto progress = form.platform().showProgress(&form, QStringLiteral("Backing up the database..."),
@@ -71,7 +70,8 @@ void backupDatabase(Form1 &form)
     try {
         backup = copyIntoBackupFolder(form, *backupFolder);
     } catch (const FileCopyError &e) {
-        form.platform().showMessage(&form, failureMessage(QStringLiteral("The database was not backed up."), e.message()));
+        form.platform().showMessage(&form,
+                                    failureMessage(QStringLiteral("The database was not backed up."), e.message()));
         released.takeBack();
         return;
     }

@@ -1,9 +1,8 @@
-#include "BackupFolder.h"
+#include "app/maintenance/BackupFolder.h"
 
-#include "records/Captions.h"
-#include "records/Form1.h"
-
-#include "Platform.h"
+#include "app/records/Captions.h"
+#include "app/records/Form1.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 

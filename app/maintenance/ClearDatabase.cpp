@@ -1,14 +1,13 @@
-#include "ClearDatabase.h"
+#include "app/maintenance/ClearDatabase.h"
 
-#include "records/DisplayRefresh.h"
-#include "records/FailureMessage.h"
-#include "records/RecordLimit.h"
-#include "records/Form1.h"
-#include "records/SkipOnFailure.h"
-#include "records/TextBoxes.h"
-
-#include "ChameleonButton.h"
-#include "Platform.h"
+#include "app/records/DisplayRefresh.h"
+#include "app/records/FailureMessage.h"
+#include "app/records/Form1.h"
+#include "app/records/RecordLimit.h"
+#include "app/records/SkipOnFailure.h"
+#include "platform/ChameleonButton.h"
+#include "platform/Platform.h"
+#include "platform/TextBoxes.h"
 
 namespace vialdex {
 
@@ -62,8 +61,9 @@ void clearDatabase(Form1 &form)
     try {
         form.Data1().recordset().DeleteAll();
     } catch (const std::exception &e) {
-        form.platform().showMessage(&form, failureMessage(QStringLiteral("The database was not cleared; every record is kept."),
-                                                          QString::fromUtf8(e.what())));
+        form.platform().showMessage(
+            &form, failureMessage(QStringLiteral("The database was not cleared; every record is kept."),
+                                  QString::fromUtf8(e.what())));
         showRecordAgain(form, position);
         return;
     }

@@ -1,16 +1,14 @@
-#include "Form3.h"
+#include "app/maintenance/Form3.h"
 
-#include "BackupFolder.h"
-
-#include "records/BackupFolderSetting.h"
-#include "records/FailureMessage.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
-
-#include "ChameleonButton.h"
-#include "Platform.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
+#include "app/maintenance/BackupFolder.h"
+#include "app/records/BackupFolderSetting.h"
+#include "app/records/FailureMessage.h"
+#include "app/records/Form1.h"
+#include "platform/ChameleonButton.h"
+#include "platform/Platform.h"
+#include "platform/TextBoxes.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -95,8 +93,8 @@ void Form3::chooseFolder()
     }
     const QString failure = makeBackupFolder(folder);
     if (!failure.isEmpty())
-        m_platform.showMessage(this, failureMessage(QStringLiteral("The backup folder \"%1\" was not created.").arg(folder),
-                                                    failure));
+        m_platform.showMessage(
+            this, failureMessage(QStringLiteral("The backup folder \"%1\" was not created.").arg(folder), failure));
 }
 
 void showOptions(Form1 &form)

@@ -1,12 +1,12 @@
-#include "Handover.h"
+#include "app/maintenance/Handover.h"
 
-#include "records/DisplayRefresh.h"
-#include "records/FailureMessage.h"
-#include "records/Form1.h"
-#include "records/SkipOnFailure.h"
-#include "records/StartUp.h"
-
-#include "Platform.h"
+#include "app/records/DisplayRefresh.h"
+#include "app/records/FailureMessage.h"
+#include "app/records/Form1.h"
+#include "app/records/SkipOnFailure.h"
+#include "app/records/StartUp.h"
+#include "files/ProgramFiles.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 
@@ -29,7 +29,7 @@ void ReleasedDatabase::takeBack()
 
 void restartProgram(Form1 &form, ReleasedDatabase &released)
 {
-    if (form.platform().startProgram(QDir(form.programFolder()).filePath(QStringLiteral("Restart")))) {
+    if (form.platform().startProgram(restartProgramPath(form.programFolder()))) {
         form.close();
         return;
     }

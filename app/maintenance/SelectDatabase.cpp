@@ -1,17 +1,15 @@
-#include "SelectDatabase.h"
+#include "app/maintenance/SelectDatabase.h"
 
-#include "BackupFolder.h"
-#include "Handover.h"
-#include "StagedCopy.h"
-
-#include "records/Captions.h"
-#include "records/DatabaseCopy.h"
-#include "records/FailureMessage.h"
-#include "records/Form1.h"
-#include "records/ProgramFiles.h"
-#include "records/RecordSet.h"
-
-#include "Platform.h"
+#include "app/maintenance/BackupFolder.h"
+#include "app/maintenance/Handover.h"
+#include "app/maintenance/StagedCopy.h"
+#include "app/records/Captions.h"
+#include "app/records/FailureMessage.h"
+#include "app/records/Form1.h"
+#include "app/records/store/DatabaseCopy.h"
+#include "app/records/store/RecordSet.h"
+#include "files/ProgramFiles.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -137,8 +135,9 @@ void selectDatabase(Form1 &form)
         return;
     const QString database = databaseFilePath(form.recordsFolder());
     if (isTheDatabaseItself(*chosen, database)) {
-        form.platform().showMessage(&form, {QStringLiteral("This is the database Vialdex uses now; nothing was changed."),
-                                            kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
+        form.platform().showMessage(&form,
+                                    {QStringLiteral("This is the database Vialdex uses now; nothing was changed."),
+                                     kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
         return;
     }
 

@@ -1,17 +1,15 @@
-#include "StagedCopy.h"
+#include "app/maintenance/StagedCopy.h"
 
-#include "records/DatabaseCopy.h"
+#include "app/records/store/DatabaseCopy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,10 +20,6 @@ namespace {
 // Progress is told after each step of this many bytes.
 constexpr qint64 kStep = 8 << 20;
 
-const QString kTemporaryName = QStringLiteral(".vialdex-copy-XXXXXX");
-// The names QTemporaryFile makes of it, and the journal SQLite keeps beside
-// such a file while it writes it; the journal belongs to its database.
-const QRegularExpression kLeftoverName(QStringLiteral("(\\.vialdex-copy-[A-Za-z0-9]{6})(-journal)?"));
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
@@ -38,16 +32,6 @@ FileCopyError notWritten(const QString &source, const QString &copy)
     const QString reason = systemError(); // before anything else sets errno
     return FileCopyError(QStringLiteral("The copy of \"%1\" cannot be written in the folder \"%2\": %3")
                              .arg(shown(source), shown(QFileInfo(copy).absolutePath()), reason));
-}
-
-// A rename is durable only once the folder that holds the names is synced.
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // One step of the copy, of at most count bytes: in the kernel where the
@@ -125,12 +109,14 @@ StagedCopy::StagedCopy(const QString &source, const QString &folder, const CopyP
     // closed, would end SQLite's locks on it.
     QFile input(source);
     if (content == Content::Bytes && !input.open(QIODevice::ReadOnly))
-        throw FileCopyError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(shown(source), input.errorString()));
+        throw FileCopyError(
+            QStringLiteral("The file \"%1\" cannot be read: %2").arg(shown(source), input.errorString()));
     if (!QFileInfo(folder).isDir())
         throw FileCopyError(QStringLiteral("The folder \"%1\" does not exist.").arg(shown(folder)));
-    QTemporaryFile output(QDir(folder).filePath(kTemporaryName));
+    QTemporaryFile output(stagedCopyTemplate(folder));
     if (!output.open())
-        throw FileCopyError(QStringLiteral("No file can be written in the folder \"%1\": %2").arg(shown(folder), output.errorString()));
+        throw FileCopyError(
+            QStringLiteral("No file can be written in the folder \"%1\": %2").arg(shown(folder), output.errorString()));
     m_hold.emplace(output.fileName());
     if (content == Content::Bytes) {
         keepPermissions(input, output);
@@ -138,7 +124,7 @@ StagedCopy::StagedCopy(const QString &source, const QString &folder, const CopyP
     } else {
         copyDatabase(source, output, progress);
     }
-    if (!output.flush() || ::fsync(output.handle()) != 0)
+    if (!output.flush() || !syncFile(output.handle()))
         throw notWritten(source, output.fileName());
     output.setAutoRemove(false);
     m_path = output.fileName();
@@ -152,28 +138,17 @@ StagedCopy::~StagedCopy()
 
 void StagedCopy::moveTo(const QString &destination, Existing existing)
 {
-    const QByteArray from = QFile::encodeName(m_path);
-    const QByteArray to = QFile::encodeName(destination);
-    if (existing == Existing::Replace) {
-        if (::rename(from.constData(), to.constData()) != 0)
-            throw FileCopyError(QStringLiteral("The file \"%1\" cannot be replaced: %2").arg(shown(destination), systemError()));
-    } else if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData()); // the copy now stands under its final name only
-    } else if (errno == EEXIST) {
-        throw FileCopyError(QStringLiteral("A file \"%1\" is there already.").arg(shown(destination)));
-    } else if (QFileInfo::exists(destination)) { // a file system without hard links
-        throw FileCopyError(QStringLiteral("A file \"%1\" is there already.").arg(shown(destination)));
-    } else if (::rename(from.constData(), to.constData()) != 0) {
-        throw FileCopyError(QStringLiteral("The file \"%1\" cannot be written: %2").arg(shown(destination), systemError()));
+    if (!moveIntoPlace(m_path, destination, existing)) {
+        if (existing == Existing::Replace)
+            throw FileCopyError(
+                QStringLiteral("The file \"%1\" cannot be replaced: %2").arg(shown(destination), systemError()));
+        if (errno == EEXIST)
+            throw FileCopyError(QStringLiteral("A file \"%1\" is there already.").arg(shown(destination)));
+        throw FileCopyError(
+            QStringLiteral("The file \"%1\" cannot be written: %2").arg(shown(destination), systemError()));
     }
     m_moved = true;
     m_hold.reset();
-    syncFolder(QFileInfo(destination).absolutePath());
-}
-
-void removeStagedCopyLeftovers(const QString &folder)
-{
-    removeLeftovers(folder, kLeftoverName);
 }
 
 } // namespace vialdex

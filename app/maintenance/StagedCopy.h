@@ -1,6 +1,7 @@
 #pragma once
 
-#include "records/TemporaryFiles.h"
+#include "files/DurableFile.h"
+#include "files/TemporaryFiles.h"
 
 #include <QString>
 
@@ -47,7 +48,7 @@ public:
     // The temporary file, complete and synced.
     const QString &path() const { return m_path; }
 
-    enum class Existing { Keep, Replace };
+    using Existing = vialdex::Existing;
     // Gives the copy its final name in the same folder. With Existing::Keep a
     // file already standing there is left alone and the move fails; with
     // Existing::Replace it is replaced in one step, so that readers find
@@ -59,9 +60,5 @@ private:
     std::optional<TemporaryFileHold> m_hold; // until the copy has its final name
     bool m_moved = false;
 };
-
-// Removes the temporary files of staged copies (and their SQLite journals)
-// that a crash left in the folder; a copy still being made is left alone.
-void removeStagedCopyLeftovers(const QString &folder);
 
 } // namespace vialdex

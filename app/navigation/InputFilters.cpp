@@ -1,10 +1,8 @@
-#include "InputFilters.h"
+#include "app/navigation/InputFilters.h"
 
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
-#include "search/Search.h"
-
-#include "ChameleonButton.h"
+#include "app/records/Form1.h"
+#include "platform/ChameleonButton.h"
+#include "platform/TextBoxes.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -41,7 +39,10 @@ QString filtered(const QString &text, CharacterFilter filter)
 // character) or discarded; a commit of the input method likewise.
 class TypedCharacters : public QObject {
 public:
-    TypedCharacters(QWidget *box, CharacterFilter filter) : QObject(box), m_filter(filter) { box->installEventFilter(this); }
+    TypedCharacters(QWidget *box, CharacterFilter filter) : QObject(box), m_filter(filter)
+    {
+        box->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *box, QEvent *e) override
@@ -86,7 +87,10 @@ private:
 // mode). The filter never swallows the key: the box still gets it.
 class SearchOnEnter : public QObject {
 public:
-    SearchOnEnter(Form1 &form) : QObject(form.ui.searchtxt), m_form(form) { form.ui.searchtxt->installEventFilter(this); }
+    SearchOnEnter(Form1 &form, Command search) : QObject(form.ui.searchtxt), m_form(form), m_search(search)
+    {
+        form.ui.searchtxt->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
@@ -94,13 +98,14 @@ protected:
         if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(e)->key();
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_form.ui.nextbtn->isEnabled())
-                searchRecords(m_form);
+                m_search(m_form);
         }
         return false;
     }
 
 private:
     Form1 &m_form;
+    Command m_search;
 };
 
 } // namespace
@@ -124,14 +129,14 @@ std::optional<QChar> registryNumberCharacters(QChar typed)
     return std::nullopt;
 }
 
-void installInputFilters(Form1 &form)
+void installInputFilters(Form1 &form, Command search)
 {
     new TypedCharacters(form.ui.nametxt, capitalLetters);
     new TypedCharacters(form.ui.mwttxt, weightCharacters);
     new TypedCharacters(form.ui.eqwttxt, weightCharacters);
     new TypedCharacters(form.ui.CAStxt, registryNumberCharacters);
     new TypedCharacters(form.ui.ECtxt, registryNumberCharacters);
-    new SearchOnEnter(form);
+    new SearchOnEnter(form, search);
 }
 
 } // namespace vialdex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/navigation/KeyDispatch.h"
+
 #include <QChar>
 
 #include <optional>
@@ -20,9 +22,9 @@ std::optional<QChar> weightCharacters(QChar typed);
 std::optional<QChar> registryNumberCharacters(QChar typed);
 
 // Puts the filters on the characters typed into nametxt, mwttxt, eqwttxt,
-// CAStxt and ECtxt, and makes Enter in searchtxt run the search while
-// nextbtn is enabled (the key still reaches the box). Text that the program
+// CAStxt and ECtxt, and makes Enter in searchtxt run the search command
+// while nextbtn is enabled (the key still reaches the box). Text that the program
 // sets, or that is pasted through a box's context menu, is not filtered.
-void installInputFilters(Form1 &form);
+void installInputFilters(Form1 &form, Command search);
 
 } // namespace vialdex

@@ -1,7 +1,7 @@
-#include "KeyDispatch.h"
+#include "app/navigation/KeyDispatch.h"
 
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
+#include "app/records/Form1.h"
+#include "platform/TextBoxes.h"
 
 #include <QAction>
 #include <QApplication>

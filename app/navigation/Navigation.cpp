@@ -1,14 +1,13 @@
-#include "Navigation.h"
+#include "app/navigation/Navigation.h"
 
-#include "records/Captions.h"
-#include "records/DisplayRefresh.h"
-#include "records/Form1.h"
-#include "records/RecordLimit.h"
-#include "records/SkipOnFailure.h"
-#include "records/TextBoxes.h"
-
-#include "ChameleonButton.h"
-#include "Twips.h"
+#include "app/records/Captions.h"
+#include "app/records/DisplayRefresh.h"
+#include "app/records/Form1.h"
+#include "app/records/RecordLimit.h"
+#include "app/records/SkipOnFailure.h"
+#include "platform/ChameleonButton.h"
+#include "platform/TextBoxes.h"
+#include "platform/Twips.h"
 
 #include <QAction>
 

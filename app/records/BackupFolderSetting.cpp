@@ -1,4 +1,6 @@
-#include "BackupFolderSetting.h"
+#include "app/records/BackupFolderSetting.h"
+
+#include "files/ProgramFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,13 +19,14 @@ namespace {
 
 std::runtime_error settingError(const QString &what, const QString &path, const QString &reason)
 {
-    return std::runtime_error(QStringLiteral("%1 \"%2\": %3").arg(what, QDir::toNativeSeparators(path), reason).toStdString());
+    return std::runtime_error(
+        QStringLiteral("%1 \"%2\": %3").arg(what, QDir::toNativeSeparators(path), reason).toStdString());
 }
 
 } // namespace
 
 BackupFolderSetting::BackupFolderSetting(const QString &programFolder)
-    : m_filePath(QDir(programFolder).filePath(QStringLiteral("sc-folder.txt")))
+    : m_filePath(backupFolderSettingPath(programFolder))
 {
 }
 

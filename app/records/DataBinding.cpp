@@ -1,6 +1,6 @@
-#include "DataBinding.h"
+#include "app/records/DataBinding.h"
 
-#include "TextBoxes.h"
+#include "platform/TextBoxes.h"
 
 #include <QLabel>
 

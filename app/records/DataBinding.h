@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChemicalRecord.h"
-#include "RecordSet.h"
+#include "app/records/store/ChemicalRecord.h"
+#include "app/records/store/RecordSet.h"
 
 #include <QString>
 

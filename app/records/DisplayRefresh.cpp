@@ -1,11 +1,12 @@
-#include "DisplayRefresh.h"
+#include "app/records/DisplayRefresh.h"
 
-#include "Captions.h"
-#include "Form1.h"
-#include "PictureFile.h"
-#include "SkipOnFailure.h"
-#include "SmilesDisplay.h"
-#include "TextBoxes.h"
+#include "app/records/Captions.h"
+#include "app/records/Form1.h"
+#include "app/records/PictureFile.h"
+#include "app/records/SkipOnFailure.h"
+#include "app/records/SmilesDisplay.h"
+#include "files/ProgramFiles.h"
+#include "platform/TextBoxes.h"
 
 #include <QAction>
 #include <QDir>
@@ -86,7 +87,7 @@ QString reRootedImagePath(const QString &image, const QString &programFolder)
     if (!driveLetter.match(image).hasMatch())
         return folder.filePath(image); // an absolute path stays as it is
     const QString fileName = image.mid(image.lastIndexOf(lastSeparator) + 1);
-    return folder.filePath(QStringLiteral("Structures/") + fileName);
+    return folder.filePath(kStructuresFolderName + QLatin1Char('/') + fileName); // a folder keeps its "/"
 }
 
 void reRootImagePath(Form1 &form)

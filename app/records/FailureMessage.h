@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Captions.h"
-#include "Sentence.h"
-
-#include "Platform.h"
+#include "app/records/Captions.h"
+#include "app/records/store/Sentence.h"
+#include "platform/Platform.h"
 
 namespace vialdex {
 

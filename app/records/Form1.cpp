@@ -1,10 +1,9 @@
-#include "Form1.h"
+#include "app/records/Form1.h"
 
-#include "Captions.h"
-#include "TextBoxes.h"
-
-#include "ChameleonButton.h"
-#include "Twips.h"
+#include "app/records/Captions.h"
+#include "platform/ChameleonButton.h"
+#include "platform/TextBoxes.h"
+#include "platform/Twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -105,29 +104,123 @@ using C = Form1::Controls;
 constexpr int kNone = kNoTypedLimit;
 
 const LineBoxLayout kLineBoxes[] = {
-    {&C::CAStxt, {Column::CAS, "CAStxt", "CAS Registry Number", " Chemical Abstracts Service Number", 50, kWindowFont, {2520, 1920, 3975, 405}}},
-    {&C::ECtxt, {Column::EC, "ECtxt", "EC Number", "European Commission number", kNone, kWindowFont, {7800, 1920, 3975, 405}}},
-    {&C::mfortxt, {Column::MolFormula, "mfortxt", "Molecular Formula", "Molecular Formula", 50, kWindowFont, {2520, 2400, 3975, 405}}},
-    {&C::mwttxt, {Column::MolWeight, "mwttxt", "Mol. Weight", "Molecular Weight", 50, kWindowFont, {7800, 2400, 3975, 405}}},
-    {&C::eqwttxt, {Column::EqWeight, "eqwttxt", "Eq. Weight", "Equivalent Weight", 50, kWindowFont, {7800, 2880, 3975, 405}}},
-    {&C::Text8, {Column::Image, "Text8", nullptr, nullptr, kNone, {8.25, false, false, "MS Sans Serif"}, {240, 10200, 11415, 375}}},
+    {&C::CAStxt,
+     {Column::CAS,
+      "CAStxt",
+      "CAS Registry Number",
+      " Chemical Abstracts Service Number",
+      50,
+      kWindowFont,
+      {2520, 1920, 3975, 405}}},
+    {&C::ECtxt,
+     {Column::EC, "ECtxt", "EC Number", "European Commission number", kNone, kWindowFont, {7800, 1920, 3975, 405}}},
+    {&C::mfortxt,
+     {Column::MolFormula,
+      "mfortxt",
+      "Molecular Formula",
+      "Molecular Formula",
+      50,
+      kWindowFont,
+      {2520, 2400, 3975, 405}}},
+    {&C::mwttxt,
+     {Column::MolWeight, "mwttxt", "Mol. Weight", "Molecular Weight", 50, kWindowFont, {7800, 2400, 3975, 405}}},
+    {&C::eqwttxt,
+     {Column::EqWeight, "eqwttxt", "Eq. Weight", "Equivalent Weight", 50, kWindowFont, {7800, 2880, 3975, 405}}},
+    {&C::Text8,
+     {Column::Image,
+      "Text8",
+      nullptr,
+      nullptr,
+      kNone,
+      {8.25, false, false, "MS Sans Serif"},
+      {240, 10200, 11415, 375}}},
 };
 
 const TextBoxLayout kTextBoxes[] = {
-    {&C::nametxt, {Column::Name, "nametxt", "Chemical Name", "Commercial Name", 255, kWindowFont, {2520, 960, 9255, 405}}, true},
-    {&C::iupactxt, {Column::IUPAC, "iupactxt", "IUPAC Name", "IUPAC Name", 255, {11.25}, {2520, 1440, 9255, 405}}, true},
-    {&C::spgrtxt, {Column::Spgr, "spgrtxt", "Density (or Sp. Gravity)", "Density or Specific Gravity", 50, kWindowFont, {2520, 2880, 3975, 405}}, true},
-    {&C::soltxt, {Column::Solubility, "soltxt", "Solubility", "Solubility (g/L)", kNone, kWindowFont, {2520, 3360, 3975, 405}}, true},
-    {&C::pHtxt, {Column::pH, "pHtxt", "pH (solution)", "pH value of solution", 50, kWindowFont, {7800, 3360, 3975, 405}}, true},
-    {&C::melttxt, {Column::MP, "melttxt", "Melt. Point", "Melting Point", kNone, kWindowFont, {2520, 3840, 3975, 405}}, true},
-    {&C::boiltxt, {Column::BP, "boiltxt", "Boil. Point", "Boiling Point", kNone, kWindowFont, {7800, 3840, 3975, 405}}, true},
-    {&C::phyapptxt, {Column::Appearance, "phyapptxt", "Physical Appearance", "Physical Appearance", 255, {11.25}, {2520, 4320, 3975, 405}}, true},
-    {&C::puritytxt, {Column::Purity, "puritytxt", "Purity (%)", "Percent Purity of Commercially available chemical", kNone, kWindowFont, {7800, 4320, 3975, 405}}, true},
-    {&C::stptxt, {Column::STP, "stptxt", "STP Outline", "Standard Testing Procedure Summary", kNone, {12, false}, {2520, 4800, 9255, 405}}, true},
-    {&C::smilestxt, {Column::SMILES, "smilestxt", "SMILES Code", "SMILES Code of Chemical Structure", kNone, kWindowFont, {2520, 5280, 9255, 405}}, true},
-    {&C::notetxt, {Column::SpecialNote, "notetxt", nullptr, "Additional Information of the chemical", 255, {11.25}, {7800, 5760, 3975, 1965}}, true},
-    {&C::Link1txt, {Column::Link1, "Link1txt", nullptr, "The chemical's page on PubChem", kNone, {9}, {3000, 10680, 2655, 345}}, false},
-    {&C::Link2txt, {Column::Link2, "Link2txt", nullptr, "The chemical's page in the NIST Chemistry WebBook", kNone, {9.75}, {240, 10680, 2655, 360}}, false},
+    {&C::nametxt,
+     {Column::Name, "nametxt", "Chemical Name", "Commercial Name", 255, kWindowFont, {2520, 960, 9255, 405}},
+     true},
+    {&C::iupactxt,
+     {Column::IUPAC, "iupactxt", "IUPAC Name", "IUPAC Name", 255, {11.25}, {2520, 1440, 9255, 405}},
+     true},
+    {&C::spgrtxt,
+     {Column::Spgr,
+      "spgrtxt",
+      "Density (or Sp. Gravity)",
+      "Density or Specific Gravity",
+      50,
+      kWindowFont,
+      {2520, 2880, 3975, 405}},
+     true},
+    {&C::soltxt,
+     {Column::Solubility, "soltxt", "Solubility", "Solubility (g/L)", kNone, kWindowFont, {2520, 3360, 3975, 405}},
+     true},
+    {&C::pHtxt,
+     {Column::pH, "pHtxt", "pH (solution)", "pH value of solution", 50, kWindowFont, {7800, 3360, 3975, 405}},
+     true},
+    {&C::melttxt,
+     {Column::MP, "melttxt", "Melt. Point", "Melting Point", kNone, kWindowFont, {2520, 3840, 3975, 405}},
+     true},
+    {&C::boiltxt,
+     {Column::BP, "boiltxt", "Boil. Point", "Boiling Point", kNone, kWindowFont, {7800, 3840, 3975, 405}},
+     true},
+    {&C::phyapptxt,
+     {Column::Appearance,
+      "phyapptxt",
+      "Physical Appearance",
+      "Physical Appearance",
+      255,
+      {11.25},
+      {2520, 4320, 3975, 405}},
+     true},
+    {&C::puritytxt,
+     {Column::Purity,
+      "puritytxt",
+      "Purity (%)",
+      "Percent Purity of Commercially available chemical",
+      kNone,
+      kWindowFont,
+      {7800, 4320, 3975, 405}},
+     true},
+    {&C::stptxt,
+     {Column::STP,
+      "stptxt",
+      "STP Outline",
+      "Standard Testing Procedure Summary",
+      kNone,
+      {12, false},
+      {2520, 4800, 9255, 405}},
+     true},
+    {&C::smilestxt,
+     {Column::SMILES,
+      "smilestxt",
+      "SMILES Code",
+      "SMILES Code of Chemical Structure",
+      kNone,
+      kWindowFont,
+      {2520, 5280, 9255, 405}},
+     true},
+    {&C::notetxt,
+     {Column::SpecialNote,
+      "notetxt",
+      nullptr,
+      "Additional Information of the chemical",
+      255,
+      {11.25},
+      {7800, 5760, 3975, 1965}},
+     true},
+    {&C::Link1txt,
+     {Column::Link1, "Link1txt", nullptr, "The chemical's page on PubChem", kNone, {9}, {3000, 10680, 2655, 345}},
+     false},
+    {&C::Link2txt,
+     {Column::Link2,
+      "Link2txt",
+      nullptr,
+      "The chemical's page in the NIST Chemistry WebBook",
+      kNone,
+      {9.75},
+      {240, 10680, 2655, 360}},
+     false},
 };
 
 struct OptionLayout {
@@ -185,7 +278,12 @@ struct ButtonLayout {
 
 const ButtonLayout kButtons[] = {
     {&C::searchbtn, "searchbtn", "Search", "Search by 8 fields", kWindowFont, {240, 480, 1695, 375}},
-    {&C::browsebtn, "browsebtn", "Select Image", "Select GIF Image of Chemical Structure", kWindowFont, {240, 6240, 2055, 375}},
+    {&C::browsebtn,
+     "browsebtn",
+     "Select Image",
+     "Select GIF Image of Chemical Structure",
+     kWindowFont,
+     {240, 6240, 2055, 375}},
     {&C::previousbtn, "previousbtn", "Previous", "Previous Record", kButtonFont, {8040, 8640, 1695, 375}},
     {&C::nextbtn, "nextbtn", "Next", "Next Record", kButtonFont, {9960, 8640, 1695, 375}},
     {&C::firstbtn, "firstbtn", "First", "First Record", kButtonFont, {8040, 9120, 1695, 375}},
@@ -380,83 +478,102 @@ void Form1::buildHiddenControls(QWidget *client)
 
 namespace {
 
-QMenu *addMenu(QWidget *parent, const char *name, const char *caption)
+using C = Form1::Controls;
+
+// A row of the menu table: a menu, an item or a separator, in the menu that
+// an earlier row made (none: the menu bar). The control's object name is
+// its member's name.
+struct MenuRow {
+    QMenu *C::*parent;
+    QMenu *C::*menu;
+    QAction *C::*item;
+    const char *name;
+    const char *caption;
+};
+
+constexpr MenuRow menu(QMenu *C::*parent, QMenu *C::*member, const char *name, const char *caption)
 {
-    auto *menu = new QMenu(QString::fromLatin1(caption), parent);
-    menu->setObjectName(QString::fromLatin1(name));
-    if (auto *bar = qobject_cast<QMenuBar *>(parent))
-        bar->addMenu(menu);
-    else
-        qobject_cast<QMenu *>(parent)->addMenu(menu);
-    return menu;
+    return {parent, member, nullptr, name, caption};
 }
 
-// The key names in the captions are text only: the key dispatch of the
-// window carries out the shortcuts.
-QAction *addItem(QMenu *menu, const char *name, const char *caption)
+constexpr MenuRow item(QMenu *C::*parent, QAction *C::*member, const char *name, const char *caption)
 {
-    QAction *item = menu->addAction(QString::fromLatin1(caption));
-    item->setObjectName(QString::fromLatin1(name));
-    return item;
+    return {parent, nullptr, member, name, caption};
 }
+
+constexpr MenuRow separator(QMenu *C::*parent) { return {parent, nullptr, nullptr, nullptr, nullptr}; }
+
+// The menus from the left, each from the top. The key names in the captions
+// are text only: the key dispatch of the window carries out the shortcuts.
+const MenuRow kMenus[] = {
+    menu(nullptr, &C::mnuFile, "mnuFile", "&File"),
+    menu(&C::mnuFile, &C::mnuDatabase, "mnuDatabase", "&Database"),
+    menu(&C::mnuDatabase, &C::mnuExport, "mnuExport", "&Export"),
+    item(&C::mnuExport, &C::mnuExportSingle, "mnuExportSingle", "&Single Record"),
+    item(&C::mnuExport, &C::mnuExportDatabase, "mnuExportDatabase", "&Entire Database"),
+    separator(&C::mnuDatabase),
+    item(&C::mnuDatabase, &C::mnuBackup, "mnuBackup", "&Backup                       Ctrl + B"),
+    item(&C::mnuDatabase, &C::mnuSelectBackup, "mnuSelectBackup", "&Select Database        Ctrl + F"),
+    separator(&C::mnuDatabase),
+    item(&C::mnuDatabase, &C::mnuClearDB, "mnuClearDB", "&Clear Database"),
+    separator(&C::mnuFile),
+    item(&C::mnuFile, &C::mnuPrint, "mnuPrint", "&Print          Ctrl + P"),
+    separator(&C::mnuFile),
+    item(&C::mnuFile, &C::mnuExit, "mnuExit", "&Exit            ESC  Key"),
+    menu(nullptr, &C::mnuView, "mnuView", "&View"),
+    item(&C::mnuView, &C::mnuNext, "mnuNext", "Next Record           Right Arrow Key"),
+    item(&C::mnuView, &C::mnuPrevious, "mnuPrevious", "Previous Record     Left Arrow Key"),
+    item(&C::mnuView, &C::mnuFirst, "mnuFirst", "First Record            Up Arrow Key"),
+    item(&C::mnuView, &C::mnuLast, "mnuLast", "Last Record            Down Arrow Key"),
+    separator(&C::mnuView),
+    item(&C::mnuView, &C::mnuLink1, "mnuLink1", "Link 1                      Shift + 1"),
+    item(&C::mnuView, &C::mnuLink2, "mnuLink2", "Link 2                      Shift + 2"),
+    item(&C::mnuView, &C::mnuGoogle, "mnuGoogle", "Google Search        Shift + 3"),
+    menu(nullptr, &C::mnuRecord, "mnuRecord", "&Record"),
+    item(&C::mnuRecord, &C::mnuNew, "mnuNew", "&New             Ctrl + N"),
+    separator(&C::mnuRecord),
+    item(&C::mnuRecord, &C::mnuEdit, "mnuEdit", "&Edit              Ctrl + E"),
+    separator(&C::mnuRecord),
+    item(&C::mnuRecord, &C::mnuUpdate, "mnuUpdate", "&Update        Ctrl + U"),
+    separator(&C::mnuRecord),
+    item(&C::mnuRecord, &C::mnuDelete, "mnuDelete", "&Delete          Ctrl + D"),
+    separator(&C::mnuRecord),
+    item(&C::mnuRecord, &C::mnuFillFromSmiles, "mnuFillFromSmiles", "&Fill from SMILES"),
+    menu(nullptr, &C::mnuTools, "mnuTools", "&Tools"),
+    item(&C::mnuTools, &C::mnuSortAZ, "mnuSortAZ", "&Sort A-Z        Ctrl + A"),
+    item(&C::mnuTools, &C::mnuSortZA, "mnuSortZA", "&Sort Z-A        Ctrl + Z"),
+    separator(&C::mnuTools),
+    item(&C::mnuTools, &C::mnuOptions, "mnuOptions", "&Options         Ctrl + O"),
+    menu(nullptr, &C::mnuHelp, "mnuHelp", "&Help"),
+    item(&C::mnuHelp, &C::mnuHomePage, "mnuHomePage", "&Vialdex Home Page"),
+    separator(&C::mnuHelp),
+    item(&C::mnuHelp, &C::mnuVersion, "mnuVersion", "&Version History"),
+    item(&C::mnuHelp, &C::mnuCheckUpdate, "mnuCheckUpdate", "Check for Update"),
+    separator(&C::mnuHelp),
+    item(&C::mnuHelp, &C::mnuFeatures, "mnuFeatures", "Vialdex Features"),
+    item(&C::mnuHelp, &C::mnuAbout, "mnuAbout", "&About Vialdex"),
+};
 
 } // namespace
 
 void Form1::buildMenus()
 {
-    QMenuBar *bar = menuBar();
-
-    ui.mnuFile = addMenu(bar, "mnuFile", "&File");
-    ui.mnuDatabase = addMenu(ui.mnuFile, "mnuDatabase", "&Database");
-    ui.mnuExport = addMenu(ui.mnuDatabase, "mnuExport", "&Export");
-    ui.mnuExportSingle = addItem(ui.mnuExport, "mnuExportSingle", "&Single Record");
-    ui.mnuExportDatabase = addItem(ui.mnuExport, "mnuExportDatabase", "&Entire Database");
-    ui.mnuDatabase->addSeparator();
-    ui.mnuBackup = addItem(ui.mnuDatabase, "mnuBackup", "&Backup                       Ctrl + B");
-    ui.mnuSelectBackup = addItem(ui.mnuDatabase, "mnuSelectBackup", "&Select Database        Ctrl + F");
-    ui.mnuDatabase->addSeparator();
-    ui.mnuClearDB = addItem(ui.mnuDatabase, "mnuClearDB", "&Clear Database");
-    ui.mnuFile->addSeparator();
-    ui.mnuPrint = addItem(ui.mnuFile, "mnuPrint", "&Print          Ctrl + P");
-    ui.mnuFile->addSeparator();
-    ui.mnuExit = addItem(ui.mnuFile, "mnuExit", "&Exit            ESC  Key");
-
-    ui.mnuView = addMenu(bar, "mnuView", "&View");
-    ui.mnuNext = addItem(ui.mnuView, "mnuNext", "Next Record           Right Arrow Key");
-    ui.mnuPrevious = addItem(ui.mnuView, "mnuPrevious", "Previous Record     Left Arrow Key");
-    ui.mnuFirst = addItem(ui.mnuView, "mnuFirst", "First Record            Up Arrow Key");
-    ui.mnuLast = addItem(ui.mnuView, "mnuLast", "Last Record            Down Arrow Key");
-    ui.mnuView->addSeparator();
-    ui.mnuLink1 = addItem(ui.mnuView, "mnuLink1", "Link 1                      Shift + 1");
-    ui.mnuLink2 = addItem(ui.mnuView, "mnuLink2", "Link 2                      Shift + 2");
-    ui.mnuGoogle = addItem(ui.mnuView, "mnuGoogle", "Google Search        Shift + 3");
-
-    ui.mnuRecord = addMenu(bar, "mnuRecord", "&Record");
-    ui.mnuNew = addItem(ui.mnuRecord, "mnuNew", "&New             Ctrl + N");
-    ui.mnuRecord->addSeparator();
-    ui.mnuEdit = addItem(ui.mnuRecord, "mnuEdit", "&Edit              Ctrl + E");
-    ui.mnuRecord->addSeparator();
-    ui.mnuUpdate = addItem(ui.mnuRecord, "mnuUpdate", "&Update        Ctrl + U");
-    ui.mnuRecord->addSeparator();
-    ui.mnuDelete = addItem(ui.mnuRecord, "mnuDelete", "&Delete          Ctrl + D");
-    ui.mnuRecord->addSeparator();
-    ui.mnuFillFromSmiles = addItem(ui.mnuRecord, "mnuFillFromSmiles", "&Fill from SMILES");
+    for (const MenuRow &row : kMenus) {
+        QMenu *parent = row.parent ? ui.*row.parent : nullptr;
+        if (row.menu) {
+            const QString caption = QString::fromLatin1(row.caption);
+            QMenu *made = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+            made->setObjectName(QString::fromLatin1(row.name));
+            ui.*row.menu = made;
+        } else if (row.item) {
+            QAction *made = parent->addAction(QString::fromLatin1(row.caption));
+            made->setObjectName(QString::fromLatin1(row.name));
+            ui.*row.item = made;
+        } else {
+            parent->addSeparator();
+        }
+    }
     ui.mnuFillFromSmiles->setEnabled(false); // a command of the editing modes; the window starts in Normal
-
-    ui.mnuTools = addMenu(bar, "mnuTools", "&Tools");
-    ui.mnuSortAZ = addItem(ui.mnuTools, "mnuSortAZ", "&Sort A-Z        Ctrl + A");
-    ui.mnuSortZA = addItem(ui.mnuTools, "mnuSortZA", "&Sort Z-A        Ctrl + Z");
-    ui.mnuTools->addSeparator();
-    ui.mnuOptions = addItem(ui.mnuTools, "mnuOptions", "&Options         Ctrl + O");
-
-    ui.mnuHelp = addMenu(bar, "mnuHelp", "&Help");
-    ui.mnuHomePage = addItem(ui.mnuHelp, "mnuHomePage", "&Vialdex Home Page");
-    ui.mnuHelp->addSeparator();
-    ui.mnuVersion = addItem(ui.mnuHelp, "mnuVersion", "&Version History");
-    ui.mnuCheckUpdate = addItem(ui.mnuHelp, "mnuCheckUpdate", "Check for Update");
-    ui.mnuHelp->addSeparator();
-    ui.mnuFeatures = addItem(ui.mnuHelp, "mnuFeatures", "Vialdex Features");
-    ui.mnuAbout = addItem(ui.mnuHelp, "mnuAbout", "&About Vialdex");
 }
 
 // Tab follows the window as it reads, top to bottom and left to right: the
@@ -533,7 +650,10 @@ namespace {
 // Tells the main window when one of the program's own windows goes away.
 class ProgramWindowWatch : public QObject {
 public:
-    ProgramWindowWatch(Form1 &form, QWidget *window) : QObject(window), m_form(form) { window->installEventFilter(this); }
+    ProgramWindowWatch(Form1 &form, QWidget *window) : QObject(window), m_form(form)
+    {
+        window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BackupFolderSetting.h"
-#include "DataBinding.h"
+#include "app/records/BackupFolderSetting.h"
+#include "app/records/DataBinding.h"
 
 #include <QMainWindow>
 #include <QString>

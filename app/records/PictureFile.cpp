@@ -1,4 +1,4 @@
-#include "PictureFile.h"
+#include "app/records/PictureFile.h"
 
 #include <QFile>
 #include <QPixmapCache>

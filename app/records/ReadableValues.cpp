@@ -1,7 +1,7 @@
-#include "ReadableValues.h"
+#include "app/records/ReadableValues.h"
 
-#include "Form1.h"
-#include "TextBoxes.h"
+#include "app/records/Form1.h"
+#include "platform/TextBoxes.h"
 
 #include <QEvent>
 #include <QLabel>

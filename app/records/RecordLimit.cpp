@@ -1,9 +1,9 @@
-#include "RecordLimit.h"
+#include "app/records/RecordLimit.h"
 
-#include "Captions.h"
-#include "Form1.h"
-#include "Platform.h"
-#include "SkipOnFailure.h"
+#include "app/records/Captions.h"
+#include "app/records/Form1.h"
+#include "app/records/SkipOnFailure.h"
+#include "platform/Platform.h"
 
 namespace vialdex {
 
@@ -19,13 +19,18 @@ bool isOverRecordLimit(Form1 &form)
     return recordCount(form).value_or(0) > kMaxRecords;
 }
 
+void tellRecordLimit(Form1 &form)
+{
+    form.platform().showMessage(&form, {QStringLiteral("Vialdex supports maximum 1 Million records."),
+                                        kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
+}
+
 bool checkRecordLimit(Form1 &form)
 {
-    if (isOverRecordLimit(form))
-        form.platform().showMessage(&form, {QStringLiteral("Vialdex supports maximum 1 Million records."),
-                                            kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
-    // The count is read afresh: the check stores nothing.
-    return !isOverRecordLimit(form);
+    if (!isOverRecordLimit(form))
+        return true;
+    tellRecordLimit(form);
+    return false;
 }
 
 } // namespace vialdex

@@ -13,6 +13,10 @@ inline constexpr int kMaxRecords = 1000000;
 // without a record set.
 bool isOverRecordLimit(Form1 &form);
 
+// The limit message, for a command that found the record set over the
+// limit and has its own steps to take around the message.
+void tellRecordLimit(Form1 &form);
+
 // The record-limit check that commands make before their record work. With
 // more than kMaxRecords records it shows the limit message; it tells whether
 // the caller may go on with its record work. Without a record set it shows

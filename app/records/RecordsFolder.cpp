@@ -1,6 +1,7 @@
-#include "RecordsFolder.h"
+#include "app/records/RecordsFolder.h"
 
-#include "ProgramFiles.h"
+#include "files/DurableFile.h"
+#include "files/ProgramFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,11 +16,9 @@ namespace vialdex {
 
 namespace {
 
-const QString kStructures = QStringLiteral("Structures");
-
-// Copies a file whole into place (a temporary file renamed when complete),
-// writable by its owner whatever the permissions of the source: the sample
-// of an installed program folder is read-only.
+// Copies a file whole into place (QSaveFile: a temporary file, synced and
+// renamed when complete), writable by its owner whatever the permissions of
+// the source: the sample of an installed program folder is read-only.
 bool copyIntoPlace(const QString &source, const QString &target)
 {
     QFile from(source);
@@ -31,18 +30,23 @@ bool copyIntoPlace(const QString &source, const QString &target)
 }
 
 // The pictures first, the database last: a folder with a database is one
-// that was filled whole. Pictures already there are kept.
-bool copySample(const QDir &program, const QDir &data)
+// that was filled whole, also after a power cut (the folder is synced once
+// the database has its name). Pictures already there are kept.
+bool copySample(const QString &programFolder, const QString &dataFolder)
 {
-    const QDir pictures(program.filePath(kStructures));
-    if (!data.mkpath(kStructures))
+    const QDir pictures(structuresFolderPath(programFolder));
+    const QDir copies(structuresFolderPath(dataFolder));
+    if (!copies.mkpath(QStringLiteral(".")))
         return false;
     for (const QString &name : pictures.entryList(QDir::Files)) {
-        const QString target = data.filePath(kStructures + QLatin1Char('/') + name);
+        const QString target = copies.filePath(name);
         if (!QFileInfo::exists(target) && !copyIntoPlace(pictures.filePath(name), target))
             return false;
     }
-    return copyIntoPlace(databaseFilePath(program.path()), databaseFilePath(data.path()));
+    if (!copyIntoPlace(databaseFilePath(programFolder), databaseFilePath(dataFolder)))
+        return false;
+    syncFolder(dataFolder);
+    return true;
 }
 
 } // namespace
@@ -71,10 +75,9 @@ RecordsFolder chooseRecordsFolder(const QString &programFolder, const QString &d
         return {programFolder, false, {}};
     if (QFileInfo::exists(databaseFilePath(dataFolder)))
         return {dataFolder, false, {}};
-    const QDir program(programFolder);
     if (!QFileInfo::exists(databaseFilePath(programFolder)))
         return {dataFolder, false, {}}; // no sample to copy: opening tells that the database is missing
-    if (!QDir().mkpath(dataFolder) || !copySample(program, QDir(dataFolder)))
+    if (!QDir().mkpath(dataFolder) || !copySample(programFolder, dataFolder))
         return {programFolder, false,
                 QStringLiteral("The program folder \"%1\" cannot be changed, and the sample database could not "
                                "be copied into \"%2\". Vialdex shows the records of the program folder.")

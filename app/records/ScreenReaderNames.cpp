@@ -1,9 +1,8 @@
-#include "ScreenReaderNames.h"
+#include "app/records/ScreenReaderNames.h"
 
-#include "Form1.h"
-#include "TextBoxes.h"
-
-#include "ChameleonButton.h"
+#include "app/records/Form1.h"
+#include "platform/ChameleonButton.h"
+#include "platform/TextBoxes.h"
 
 #include <QLabel>
 

@@ -1,10 +1,9 @@
-#include "SmilesDisplay.h"
+#include "app/records/SmilesDisplay.h"
 
-#include "Form1.h"
-#include "TextBoxes.h"
-
-#include "chemistry/Agreement.h"
-#include "chemistry/SmilesChemistry.h"
+#include "app/chemistry/Agreement.h"
+#include "app/chemistry/SmilesChemistry.h"
+#include "app/records/Form1.h"
+#include "platform/TextBoxes.h"
 
 #include <QAction>
 #include <QIcon>
@@ -131,7 +130,10 @@ private:
     qint64 m_drawnKey = 0;
 };
 
-SmilesDisplay *displayOf(Form1 &form) { return form.findChild<SmilesDisplay *>(QStringLiteral("SmilesDisplay"), Qt::FindDirectChildrenOnly); }
+SmilesDisplay *displayOf(Form1 &form)
+{
+    return form.findChild<SmilesDisplay *>(QStringLiteral("SmilesDisplay"), Qt::FindDirectChildrenOnly);
+}
 
 // A refresh for what the user types; the program's own changes of a
 // locked box (the binding moving to another record) wait for the commands'

@@ -1,21 +1,18 @@
-#include "StartUp.h"
+#include "app/records/StartUp.h"
 
-#include "Captions.h"
-#include "DisplayRefresh.h"
-#include "FailureMessage.h"
-#include "Form1.h"
-#include "ProgramFiles.h"
-#include "RecordLimit.h"
-#include "RecordsFolder.h"
-#include "SkipOnFailure.h"
-#include "TextBoxes.h"
-
-#include "maintenance/StagedCopy.h"
-#include "update/InstallerDownload.h"
-
-#include "ChameleonButton.h"
-#include "Platform.h"
-#include "WindowPlacement.h"
+#include "app/records/Captions.h"
+#include "app/records/DisplayRefresh.h"
+#include "app/records/FailureMessage.h"
+#include "app/records/Form1.h"
+#include "app/records/RecordLimit.h"
+#include "app/records/RecordsFolder.h"
+#include "app/records/SkipOnFailure.h"
+#include "files/ProgramFiles.h"
+#include "files/TemporaryFiles.h"
+#include "platform/ChameleonButton.h"
+#include "platform/Platform.h"
+#include "platform/TextBoxes.h"
+#include "platform/WindowPlacement.h"
 
 #include <QAction>
 #include <QDir>

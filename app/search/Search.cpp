@@ -1,16 +1,15 @@
-#include "Search.h"
+#include "app/search/Search.h"
 
-#include "editing/SaveDelete.h"
-#include "editing/WindowModes.h"
-#include "records/Captions.h"
-#include "records/DisplayRefresh.h"
-#include "records/Form1.h"
-#include "records/RecordLimit.h"
-#include "records/SkipOnFailure.h"
-#include "records/TextBoxes.h"
-
-#include "ChameleonButton.h"
-#include "Platform.h"
+#include "app/editing/SaveDelete.h"
+#include "app/editing/WindowModes.h"
+#include "app/records/Captions.h"
+#include "app/records/DisplayRefresh.h"
+#include "app/records/Form1.h"
+#include "app/records/RecordLimit.h"
+#include "app/records/SkipOnFailure.h"
+#include "platform/ChameleonButton.h"
+#include "platform/Platform.h"
+#include "platform/TextBoxes.h"
 
 namespace vialdex {
 

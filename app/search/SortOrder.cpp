@@ -1,10 +1,10 @@
-#include "SortOrder.h"
+#include "app/search/SortOrder.h"
 
-#include "records/DisplayRefresh.h"
-#include "records/Form1.h"
-#include "records/RecordLimit.h"
-#include "records/SkipOnFailure.h"
-#include "records/TextBoxes.h"
+#include "app/records/DisplayRefresh.h"
+#include "app/records/Form1.h"
+#include "app/records/RecordLimit.h"
+#include "app/records/SkipOnFailure.h"
+#include "platform/TextBoxes.h"
 
 #include <QAction>
 #include <QLabel>

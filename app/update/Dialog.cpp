@@ -1,11 +1,11 @@
-#include "Dialog.h"
+#include "app/update/Dialog.h"
 
-#include "ProgressBar.h"
-
-#include "ChameleonButton.h"
-#include "Platform.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
+#include "app/update/ProgressBar.h"
+#include "files/ProgramFiles.h"
+#include "platform/ChameleonButton.h"
+#include "platform/Platform.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 
 #include <QDir>
 #include <QLabel>
@@ -22,11 +22,6 @@ constexpr int kWidth = 6030;
 constexpr int kHeight = 1515;
 
 constexpr quint32 kLabelColor = 0x00FF0000; // blue
-
-QString updateProgramPath(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral("Update"));
-}
 
 } // namespace
 

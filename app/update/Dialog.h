@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InstallerDownload.h"
+#include "app/update/InstallerDownload.h"
 
 #include <QDialog>
 

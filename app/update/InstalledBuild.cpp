@@ -1,4 +1,4 @@
-#include "InstalledBuild.h"
+#include "app/update/InstalledBuild.h"
 
 namespace vialdex {
 

@@ -1,6 +1,7 @@
-#include "InstallerDownload.h"
+#include "app/update/InstallerDownload.h"
 
-#include "records/ProgramFiles.h"
+#include "files/DurableFile.h"
+#include "files/ProgramFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,29 +10,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace vialdex {
 
 namespace {
-
-// The installer is received into a temporary file beside the installer
-// file, named after it: six letters or digits take the place of the Xs.
-// Where the system allows, the file has no name on disk until the complete
-// file is checked; a crash from then on, or at any time elsewhere, leaves it
-// behind.
-const QString kPartialFileSuffix = QStringLiteral(".XXXXXX.part");
-
-QString partialFileTemplate(const QString &filePath)
-{
-    return filePath + kPartialFileSuffix;
-}
-
-// The names that partialFileTemplate gives, as a wildcard pattern.
-QString partialFilePattern(const QString &fileName)
-{
-    return partialFileTemplate(fileName).replace(QStringLiteral("XXXXXX"), QStringLiteral("??????"));
-}
 
 // The signature is 64 bytes; anything much larger is no signature.
 constexpr qint64 kSignatureLimit = 1024;
@@ -105,13 +87,6 @@ bool answered(const QNetworkReply &reply)
     return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
-bool renameOver(const QString &from, const QString &to)
-{
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
-    return !error;
-}
-
 bool writeWholeFile(const QString &path, const QByteArray &content)
 {
     QSaveFile file(path);
@@ -119,18 +94,6 @@ bool writeWholeFile(const QString &path, const QByteArray &content)
 }
 
 } // namespace
-
-void removeInstallerFiles(const QString &programFolder)
-{
-    const QString installer = installerFilePath(programFolder);
-    QFile::remove(installer);
-    QFile::remove(signatureFilePath(installer));
-    QDir folder(programFolder);
-    const QStringList parts =
-        folder.entryList({partialFilePattern(QFileInfo(installer).fileName())}, QDir::Files | QDir::Hidden);
-    for (const QString &part : parts)
-        folder.remove(part);
-}
 
 int downloadPercentage(qint64 received, qint64 total)
 {
@@ -196,7 +159,7 @@ void InstallerDownload::signatureArrived()
 void InstallerDownload::DownloadFile(const QUrl &source, const QString &installerPath)
 {
     m_installerPath = installerPath;
-    m_file = std::make_unique<QTemporaryFile>(partialFileTemplate(installerPath));
+    m_file = std::make_unique<QTemporaryFile>(partialInstallerTemplate(installerPath));
     if (!m_file->open()) {
         fail(notSavedMessage(m_programFolder));
         return;
@@ -283,7 +246,7 @@ void InstallerDownload::transferEnded()
 // file beside it.
 void InstallerDownload::keepVerifiedInstaller()
 {
-    if (!m_file->flush()) {
+    if (!m_file->flush() || !syncFile(m_file->handle())) {
         fail(notSavedMessage(m_programFolder));
         return;
     }
@@ -294,7 +257,7 @@ void InstallerDownload::keepVerifiedInstaller()
         return;
     }
     const QString signaturePath = signatureFilePath(m_installerPath);
-    if (!writeWholeFile(signaturePath, m_signature) || !renameOver(received, m_installerPath)) {
+    if (!writeWholeFile(signaturePath, m_signature) || !moveIntoPlace(received, m_installerPath, Existing::Replace)) {
         QFile::remove(signaturePath);
         fail(notSavedMessage(m_programFolder));
         return;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "UpdateNetwork.h"
-
-#include "Signature.h"
+#include "app/update/UpdateNetwork.h"
+#include "signature/Signature.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -33,11 +32,6 @@ int downloadPercentage(qint64 received, qint64 total);
 // The body is taken in chunks of this size at most, each written before the
 // next is taken.
 constexpr qint64 kChunkSize = 1024;
-
-// Removes what a download left in the program folder: the installer file,
-// its signature file, and the temporary file of a transfer that a crash cut
-// short. Missing files are no failure.
-void removeInstallerFiles(const QString &programFolder);
 
 // Fetches the installer and its signature from the maker's server into the
 // program folder: the signature first (a small file), then the installer in

@@ -1,6 +1,6 @@
-#include "ProgressBar.h"
+#include "app/update/ProgressBar.h"
 
-#include "Twips.h"
+#include "platform/Twips.h"
 
 #include <QPainter>
 

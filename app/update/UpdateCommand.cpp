@@ -1,14 +1,12 @@
-#include "UpdateCommand.h"
+#include "app/update/UpdateCommand.h"
 
-#include "update/Dialog.h"
-#include "update/InstalledBuild.h"
-#include "update/VersionCheck.h"
-
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
-#include "web/Servers.h"
-
-#include "PublisherKey.h"
+#include "app/records/Form1.h"
+#include "app/update/Dialog.h"
+#include "app/update/InstalledBuild.h"
+#include "app/update/VersionCheck.h"
+#include "app/web/Servers.h"
+#include "platform/TextBoxes.h"
+#include "signature/PublisherKey.h"
 
 namespace vialdex {
 

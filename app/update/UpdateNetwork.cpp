@@ -1,4 +1,4 @@
-#include "UpdateNetwork.h"
+#include "app/update/UpdateNetwork.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/Servers.h"
+#include "app/web/Servers.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,7 @@
-#include "VersionCheck.h"
+#include "app/update/VersionCheck.h"
 
-#include "Platform.h"
+#include "files/ProgramFiles.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -160,16 +161,6 @@ bool writeWholeFile(const QString &path, const QByteArray &content)
 }
 
 } // namespace
-
-QString localVersionFilePath(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral("VialdexVersion.txt"));
-}
-
-QString downloadedVersionFilePath(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral("VialdexWebVersion.txt"));
-}
 
 bool DownloadVersionFile(Platform &platform, QWidget *parent, const QUrl &source, const QString &downloadedCopy,
                          std::chrono::milliseconds deadline)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateNetwork.h"
+#include "app/update/UpdateNetwork.h"
 
 #include <QString>
 
@@ -13,11 +13,6 @@ class QWidget;
 namespace vialdex {
 
 class Platform;
-
-// The version files: the installed one beside the program, and the copy of
-// the maker's one that the check downloads.
-QString localVersionFilePath(const QString &programFolder);
-QString downloadedVersionFilePath(const QString &programFolder);
 
 // The largest version file taken; a larger one counts as a failed download.
 constexpr qint64 kVersionFileLimit = 1024;

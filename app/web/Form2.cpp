@@ -1,13 +1,11 @@
-#include "Form2.h"
+#include "app/web/Form2.h"
 
-#include "Servers.h"
-#include "WebAddresses.h"
-#include "WebCommands.h"
-
-#include "records/Form1.h"
-
-#include "ChameleonButton.h"
-#include "Twips.h"
+#include "app/records/Form1.h"
+#include "app/web/Servers.h"
+#include "app/web/WebAddresses.h"
+#include "app/web/WebCommands.h"
+#include "platform/ChameleonButton.h"
+#include "platform/Twips.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -34,24 +32,31 @@ struct Line {
 // The opening paragraphs, top to bottom; they wrap at the window's width.
 const Line kParagraphs[] = {
     {"Label1", "Thank you for choosing Vialdex v 2.2.5 freeware application. Some salient features are as follows:"},
-    {"Label16", "Next, Previous, First, Last, Edit, Backup, Export database, Clear entire database, Sort Ascending and "
-                "Descending Order features.", kBlue},
-    {"Label17", "Record details like Chemical Name, IUPAC Name, CAS Registry Number,EC Number, Molecular Formula, "
-                "Molecular Weight, Equivalent Weight,Solubility,Melting Point, Boiling Point, Purity (Commercial), STP, "
-                "Physical Appearance, Specific Gravity, pH Value, Special Note, Chemical Structure Image, associated web "
-                "links and Google Search.", kBlue},
+    {"Label16",
+     "Next, Previous, First, Last, Edit, Backup, Export database, Clear entire database, Sort Ascending and "
+     "Descending Order features.",
+     kBlue},
+    {"Label17",
+     "Record details like Chemical Name, IUPAC Name, CAS Registry Number,EC Number, Molecular Formula, "
+     "Molecular Weight, Equivalent Weight,Solubility,Melting Point, Boiling Point, Purity (Commercial), STP, "
+     "Physical Appearance, Specific Gravity, pH Value, Special Note, Chemical Structure Image, associated web "
+     "links and Google Search.",
+     kBlue},
     {"Label18", "Vialdex can show maximum ONE Million (1000000) records even if you bypass this software and edit "
                 "database file manually."},
-    {"Label19", "You can edit each field of a database record including chemical structure image field and associated "
-                "web links. Under \"Edit\" or \"New Data\" mode, paste the copied URLs to Link1 and Link2 textboxes and "
-                "press \"Update\" Sub Menu Item."},
+    {"Label19",
+     "You can edit each field of a database record including chemical structure image field and associated "
+     "web links. Under \"Edit\" or \"New Data\" mode, paste the copied URLs to Link1 and Link2 textboxes and "
+     "press \"Update\" Sub Menu Item."},
     {"Label20", "Vialdex can Search record as Chemical Name, IUPAC Name, CAS Registry Number, EC Number, Molecular "
                 "Formula, Molecular Weight, Equivalent Weight, Specific Gravity fields."},
-    {"Label2", "Vialdex has 80+ records of chemicals alongwith their chemical structure image files and associated web "
-               "links. You can add new records manually. You can search displayed chemical on Google, using default web "
-               "browser."},
-    {"Label3", "Click on \"File > Database > Backup\" for instant backup of current database. To use any Database file, "
-               "Click on \"File > Database > Select Database\"."},
+    {"Label2",
+     "Vialdex has 80+ records of chemicals alongwith their chemical structure image files and associated web "
+     "links. You can add new records manually. You can search displayed chemical on Google, using default web "
+     "browser."},
+    {"Label3",
+     "Click on \"File > Database > Backup\" for instant backup of current database. To use any Database file, "
+     "Click on \"File > Database > Select Database\"."},
     {"Label21", "Click on \"Clear DB\" button to delete entire database forever. The deleted database can't be "
                 "recovered again. So be careful to use this feature. This is useful if you want to start with a new "
                 "database without one by one deletion of every record manually."},

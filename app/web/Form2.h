@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InformationWindow.h"
+#include "app/web/InformationWindow.h"
 
 namespace vialdex {
 

@@ -1,9 +1,9 @@
-#include "InformationCommands.h"
+#include "app/web/InformationCommands.h"
 
-#include "records/FailureMessage.h"
-#include "records/Form1.h"
-
-#include "Platform.h"
+#include "app/records/FailureMessage.h"
+#include "app/records/Form1.h"
+#include "files/ProgramFiles.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,11 +11,6 @@
 #include <QUrl>
 
 namespace vialdex {
-
-QString versionHistoryPath(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral("VialdexVersionHistory.txt"));
-}
 
 void showVersionHistory(Form1 &form)
 {

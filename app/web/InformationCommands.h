@@ -6,9 +6,6 @@ namespace vialdex {
 
 class Form1;
 
-// The version history file of the program folder.
-QString versionHistoryPath(const QString &programFolder);
-
 // The Version History command (mnuVersion): VialdexVersionHistory.txt of the
 // program folder in the desktop's text editor, without waiting for it. A
 // missing file, or a desktop that opens no editor, is told in a message.

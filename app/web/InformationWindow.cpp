@@ -1,10 +1,9 @@
-#include "InformationWindow.h"
+#include "app/web/InformationWindow.h"
 
-#include "editing/CloseButton.h"
-#include "records/Form1.h"
-
-#include "Twips.h"
-#include "WindowPlacement.h"
+#include "app/editing/CloseButton.h"
+#include "app/records/Form1.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QLabel>

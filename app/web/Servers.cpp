@@ -1,4 +1,4 @@
-#include "Servers.h"
+#include "app/web/Servers.h"
 
 namespace vialdex {
 

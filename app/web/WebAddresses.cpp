@@ -1,6 +1,6 @@
-#include "WebAddresses.h"
+#include "app/web/WebAddresses.h"
 
-#include "Servers.h"
+#include "app/web/Servers.h"
 
 #include <QRegularExpression>
 

@@ -1,14 +1,12 @@
-#include "WebCommands.h"
+#include "app/web/WebCommands.h"
 
-#include "Servers.h"
-#include "WebAddresses.h"
-
-#include "records/Captions.h"
-#include "records/FailureMessage.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
-
-#include "Platform.h"
+#include "app/records/Captions.h"
+#include "app/records/FailureMessage.h"
+#include "app/records/Form1.h"
+#include "app/web/Servers.h"
+#include "app/web/WebAddresses.h"
+#include "platform/Platform.h"
+#include "platform/TextBoxes.h"
 
 #include <QLocale>
 

@@ -1,13 +1,11 @@
-#include "frmAbout.h"
+#include "app/web/frmAbout.h"
 
-#include "Servers.h"
-#include "WebAddresses.h"
-
-#include "records/Form1.h"
-
-#include "ChameleonButton.h"
-#include "ProgramIcon.h"
-#include "Twips.h"
+#include "app/records/Form1.h"
+#include "app/web/Servers.h"
+#include "app/web/WebAddresses.h"
+#include "desktop/ProgramIcon.h"
+#include "platform/ChameleonButton.h"
+#include "platform/Twips.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -68,14 +66,32 @@ void frmAbout::buildControls()
         {"lblTitle", QStringLiteral("Vialdex"), {20.25, true}, 1050, 180, 4020, 495},
         {"lblVersion", QStringLiteral("Freeware Version : 2.2.5"), {9.75, true}, 1050, 720, 4020, 285},
         {"Label5", QStringLiteral("Build date: June 29, 2014"), {9, false, true, kDarkRed}, 1050, 1020, 4020, 255},
-        {"lblDescription", QStringLiteral("A chemical database application"), {14.25, false, true}, 240, 1440, 4830, 375},
+        {"lblDescription",
+         QStringLiteral("A chemical database application"),
+         {14.25, false, true},
+         240,
+         1440,
+         4830,
+         375},
         // Who makes the program and how to reach them.
         {"Label1", homePageLine(), {9}, 240, 2040, 4830, 255},
-        {"Label2", QStringLiteral("Contact: questions and bug reports through the home page"), {9}, 240, 2310, 4830, 255},
+        {"Label2",
+         QStringLiteral("Contact: questions and bug reports through the home page"),
+         {9},
+         240,
+         2310,
+         4830,
+         255},
         {"Label3", QStringLiteral("Developed by the Vialdex project"), {9, true}, 240, 2580, 4830, 255},
         {"Label4", QStringLiteral("Written in C++ with Qt 6 and SQLite"), {9}, 240, 2850, 4830, 255},
-        {"lblDisclaimer", QStringLiteral("Disclaimer: This software may contains bugs, so use it at your own risk.  "),
-         {9.75, false, true}, 240, 3390, 3360, 735, true},
+        {"lblDisclaimer",
+         QStringLiteral("Disclaimer: This software may contains bugs, so use it at your own risk.  "),
+         {9.75, false, true},
+         240,
+         3390,
+         3360,
+         735,
+         true},
     };
     for (const Line &line : lines) {
         QLabel *label = makeLabel(this, line.name, line.text, line.style);

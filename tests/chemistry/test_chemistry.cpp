@@ -1,13 +1,13 @@
 // The chemistry of SMILES codes, without a window: formula and weight against
 // the sample chemicals and a table of hard cases, the drawn structure, the
 // limits and the time bound, the written formula and weight, GIF files.
-#include "DatabaseBuilder.h"
-#include "chemistry/Agreement.h"
-#include "chemistry/BoundedWork.h"
-#include "chemistry/Formula.h"
-#include "chemistry/GifEncoder.h"
-#include "chemistry/SmilesChemistry.h"
-#include "chemistry/StructureFiles.h"
+#include "app/chemistry/Agreement.h"
+#include "app/chemistry/BoundedWork.h"
+#include "app/chemistry/Formula.h"
+#include "app/chemistry/GifEncoder.h"
+#include "app/chemistry/SmilesChemistry.h"
+#include "app/chemistry/StructureFiles.h"
+#include "data/DatabaseBuilder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -70,7 +70,8 @@ private slots:
                      qPrintable(name + QStringLiteral(": ") + weightText(result.facts.weight)));
             const Agreement agreement = agreementWith(result.facts, r[Column::MolFormula], r[Column::MolWeight]);
             QVERIFY(agreement.formulaAgrees && agreement.weightAgrees);
-            QVERIFY2(countNotWhite(m_chemistry.picture(r[Column::SMILES], kBoxSize, Caption::None)) > 0, qPrintable(name));
+            QVERIFY2(countNotWhite(m_chemistry.picture(r[Column::SMILES], kBoxSize, Caption::None)) > 0,
+                     qPrintable(name));
         }
     }
 
@@ -84,7 +85,8 @@ private slots:
         for (const ChemicalRecord &r : records)
             drawn.push_back(chemistry.picture(r[Column::SMILES], kBoxSize, Caption::DrawnFromSmiles).cacheKey());
         for (std::size_t i = 0; i < records.size(); ++i)
-            QCOMPARE(chemistry.picture(records[i][Column::SMILES], kBoxSize, Caption::DrawnFromSmiles).cacheKey(), drawn[i]);
+            QCOMPARE(chemistry.picture(records[i][Column::SMILES], kBoxSize, Caption::DrawnFromSmiles).cacheKey(),
+                     drawn[i]);
     }
 
     void formulaAndWeight_data()
@@ -156,9 +158,9 @@ private slots:
                                    << "The SMILES code has more than 250 atoms.";
         QTest::newRow("61 rings in few atoms") << "C" + repeated(QStringLiteral("%10%11C"), 61).left(600)
                                                << SmilesReading::TooLarge << "The SMILES code has more than 60 rings.";
-        QTest::newRow("branches 65 deep") << repeated(QStringLiteral("C("), 65) + "C" + repeated(QStringLiteral(")"), 65)
-                                          << SmilesReading::TooLarge
-                                          << "The SMILES code has branches nested more than 64 deep.";
+        QTest::newRow("branches 65 deep")
+            << repeated(QStringLiteral("C("), 65) + "C" + repeated(QStringLiteral(")"), 65) << SmilesReading::TooLarge
+            << "The SMILES code has branches nested more than 64 deep.";
     }
 
     // Nothing is drawn for them, and the reason is one for the user.
@@ -185,7 +187,8 @@ private slots:
         QTest::newRow("name after the code is not counted") << "CCO " + repeated(QStringLiteral("C"), 300) << true;
         QTest::newRow("60 rings") << "C" + repeated(QStringLiteral("1C1"), 60) << true;
         QTest::newRow("%(n) labels") << "C%(100)CC%(100)" << true;
-        QTest::newRow("64 deep") << repeated(QStringLiteral("C("), 64) + "C" + repeated(QStringLiteral(")"), 64) << true;
+        QTest::newRow("64 deep") << repeated(QStringLiteral("C("), 64) + "C" + repeated(QStringLiteral(")"), 64)
+                                 << true;
         QTest::newRow("%nn followed by a branch") << "C%10(C)C%10" << true;
     }
 
@@ -299,8 +302,10 @@ private slots:
         QTest::newRow("open group") << "Ca(OH2" << "";
         QTest::newRow("trailing text") << "C6H6 liquid" << "";
         QTest::newRow("dot with nothing after") << "CuSO4." << "";
-        QTest::newRow("groups nested 16 deep") << QString(16, QLatin1Char('(')) + "H" + QString(16, QLatin1Char(')')) << "H";
-        QTest::newRow("groups nested 100,000 deep") << QString(100000, QLatin1Char('(')) + "H" + QString(100000, QLatin1Char(')')) << "";
+        QTest::newRow("groups nested 16 deep")
+            << QString(16, QLatin1Char('(')) + "H" + QString(16, QLatin1Char(')')) << "H";
+        QTest::newRow("groups nested 100,000 deep")
+            << QString(100000, QLatin1Char('(')) + "H" + QString(100000, QLatin1Char(')')) << "";
         QTest::newRow("counts beyond any formula") << "((H9999999)9999999)9999999" << "";
         QTest::newRow("sum beyond any formula") << "H999999H999999" + QStringLiteral("H999999").repeated(2000) << "";
     }
@@ -373,7 +378,8 @@ private slots:
     // black and colours close.
     void gifOfADrawnStructure()
     {
-        const QImage picture = m_chemistry.picture(QStringLiteral("OC(=O)c1ccccc1[N+](=O)[O-]"), kBoxSize, Caption::None);
+        const QImage picture =
+            m_chemistry.picture(QStringLiteral("OC(=O)c1ccccc1[N+](=O)[O-]"), kBoxSize, Caption::None);
         const QByteArray gif = encodeGif(picture);
         QVERIFY(gif.startsWith("GIF89a"));
         const QImage loaded = fromGif(gif);
@@ -428,7 +434,8 @@ private slots:
         QTest::newRow("Greek only") << "αβγ" << "structure";
         QTest::newRow("empty") << "" << "structure";
         QTest::newRow("long") << QString(100, QLatin1Char('A')) << QString(60, QLatin1Char('a'));
-        QTest::newRow("cut before an underscore") << QString(59, QLatin1Char('A')) + " B" << QString(59, QLatin1Char('a'));
+        QTest::newRow("cut before an underscore")
+            << QString(59, QLatin1Char('A')) + " B" << QString(59, QLatin1Char('a'));
     }
 
     void structureBaseName()
@@ -446,10 +453,14 @@ private slots:
         const QByteArray first = encodeGif(m_chemistry.picture(QStringLiteral("c1ccccc1"), kBoxSize, Caption::None));
         const QByteArray second = encodeGif(m_chemistry.picture(QStringLiteral("Cc1ccccc1"), kBoxSize, Caption::None));
 
-        QCOMPARE(saveStructurePicture(folder.path(), QStringLiteral("BENZENE"), first), QStringLiteral("Structures/benzene.gif"));
-        QCOMPARE(saveStructurePicture(folder.path(), QStringLiteral("Benzene"), second), QStringLiteral("Structures/benzene_2.gif"));
-        QCOMPARE(saveStructurePicture(folder.path(), QStringLiteral("BENZENE"), first), QStringLiteral("Structures/benzene.gif"));
-        QCOMPARE(saveStructurePicture(folder.path(), QStringLiteral("BENZENE"), second), QStringLiteral("Structures/benzene_2.gif"));
+        QCOMPARE(saveStructurePicture(folder.path(), QStringLiteral("BENZENE"), first),
+                 QStringLiteral("Structures/benzene.gif"));
+        QCOMPARE(saveStructurePicture(folder.path(), QStringLiteral("Benzene"), second),
+                 QStringLiteral("Structures/benzene_2.gif"));
+        QCOMPARE(saveStructurePicture(folder.path(), QStringLiteral("BENZENE"), first),
+                 QStringLiteral("Structures/benzene.gif"));
+        QCOMPARE(saveStructurePicture(folder.path(), QStringLiteral("BENZENE"), second),
+                 QStringLiteral("Structures/benzene_2.gif"));
 
         const QDir structures(folder.filePath(QStringLiteral("Structures")));
         QCOMPARE(structures.entryList(QDir::Files | QDir::Hidden), QStringList({"benzene.gif", "benzene_2.gif"}));

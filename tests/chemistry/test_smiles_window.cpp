@@ -1,12 +1,11 @@
 // What the SMILES code adds to the main window: the structure drawn where a
 // record has no picture, the marks of a formula or weight that disagrees,
 // and the Fill from SMILES command.
-#include "support/Messages.h"
-#include "support/WindowTest.h"
-
-#include "chemistry/SmilesChemistry.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
+#include "app/chemistry/SmilesChemistry.h"
+#include "app/records/Form1.h"
+#include "platform/TextBoxes.h"
+#include "tests/support/Messages.h"
+#include "tests/support/WindowTest.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,17 +23,24 @@ namespace {
 const QString kNotFilled = QStringLiteral("The record was not filled from its SMILES code.\n\n");
 const QString kAceticNote = QStringLiteral("The SMILES gives C2H4O2, 60.05");
 
-QImage shownPicture(const Form1 &form) { return form.ui.chemstrimagebox->pixmap().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage shownPicture(const Form1 &form)
+{
+    return form.ui.chemstrimagebox->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // The structure as the window must draw it for the code.
 QImage drawnFor(const Form1 &form, const QString &smiles)
 {
     chemistry::SmilesChemistry chemistry;
-    return chemistry.picture(smiles, form.ui.chemstrimagebox->contentsRect().size(), chemistry::Caption::DrawnFromSmiles)
+    return chemistry
+        .picture(smiles, form.ui.chemstrimagebox->contentsRect().size(), chemistry::Caption::DrawnFromSmiles)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-QAction *markOf(const QWidget *box) { return box->findChild<QAction *>(box->objectName() + QStringLiteral("SmilesMark")); }
+QAction *markOf(const QWidget *box)
+{
+    return box->findChild<QAction *>(box->objectName() + QStringLiteral("SmilesMark"));
+}
 
 void typeInto(QWidget *box, const QString &text)
 {
@@ -63,7 +69,8 @@ private slots:
         QTest::addColumn<QColor>("ownPicture"); // invalid: none
 
         QTest::newRow("no picture, SMILES") << "" << "CC(=O)O" << true << QColor();
-        QTest::newRow("picture file missing, SMILES") << "C:\\Vialdex\\Structures\\missing.gif" << "CC(=O)O" << true << QColor();
+        QTest::newRow("picture file missing, SMILES") << "C:\\Vialdex\\Structures\\missing.gif"
+                                                      << "CC(=O)O" << true << QColor();
         QTest::newRow("picture of its own wins") << "Structures/red.gif" << "CC(=O)O" << false << QColor(Qt::red);
         QTest::newRow("no picture, SMILES that is not read") << "" << "C1CC" << false << QColor();
         QTest::newRow("no picture, hostile SMILES") << "" << QString(1001, QLatin1Char('C')) << false << QColor();
@@ -78,7 +85,8 @@ private slots:
         QFETCH(bool, drawn);
         QFETCH(QColor, ownPicture);
 
-        const ChemicalRecord acid = record(QStringLiteral("ACETIC ACID"), {{Column::Image, image}, {Column::SMILES, smiles}});
+        const ChemicalRecord acid =
+            record(QStringLiteral("ACETIC ACID"), {{Column::Image, image}, {Column::SMILES, smiles}});
         Form1 &form = openOn({acid});
         if (drawn)
             QCOMPARE(shownPicture(form), drawnFor(form, smiles));
@@ -92,13 +100,14 @@ private slots:
     // drawing never stays on a record it does not belong to.
     void navigationBetweenDrawnAndOwnPictures()
     {
-        Form1 &form = openOn({record(QStringLiteral("ETHANOL"), {{Column::SMILES, QStringLiteral("CCO")}}),
-                              record(QStringLiteral("NOTHING")),
-                              record(QStringLiteral("BENZENE"), {{Column::SMILES, QStringLiteral("c1ccccc1")},
-                                                                 {Column::Image, QStringLiteral("Structures/red.gif")}}),
-                              record(QStringLiteral("TOLUENE"), {{Column::SMILES, QStringLiteral("Cc1ccccc1")}}),
-                              record(QStringLiteral("BROKEN"), {{Column::SMILES, QStringLiteral("xyz")},
-                                                                {Column::Image, QStringLiteral("Structures/missing.gif")}})});
+        Form1 &form =
+            openOn({record(QStringLiteral("ETHANOL"), {{Column::SMILES, QStringLiteral("CCO")}}),
+                    record(QStringLiteral("NOTHING")),
+                    record(QStringLiteral("BENZENE"), {{Column::SMILES, QStringLiteral("c1ccccc1")},
+                                                       {Column::Image, QStringLiteral("Structures/red.gif")}}),
+                    record(QStringLiteral("TOLUENE"), {{Column::SMILES, QStringLiteral("Cc1ccccc1")}}),
+                    record(QStringLiteral("BROKEN"), {{Column::SMILES, QStringLiteral("xyz")},
+                                                      {Column::Image, QStringLiteral("Structures/missing.gif")}})});
         QCOMPARE(shownPicture(form), drawnFor(form, QStringLiteral("CCO")));
         trigger(form.ui.mnuNext);
         QVERIFY(form.ui.chemstrimagebox->pixmap().isNull());
@@ -180,7 +189,8 @@ private slots:
     // as the code is typed, and after it is stored.
     void newRecordShowsItsStructure()
     {
-        Form1 &form = openOn({record(QStringLiteral("WATER"), {{Column::Image, QStringLiteral("Structures/red.gif")}})});
+        Form1 &form =
+            openOn({record(QStringLiteral("WATER"), {{Column::Image, QStringLiteral("Structures/red.gif")}})});
         trigger(form.ui.mnuNew);
         QVERIFY(form.ui.chemstrimagebox->pixmap().isNull());
         QTest::keyClicks(form.ui.nametxt, QStringLiteral("ACETONE"));
@@ -294,8 +304,9 @@ private slots:
     // Formula and weight are filled all the same; Image keeps its value.
     void fillFromSmilesWhereNoPictureCanBeSaved()
     {
-        Form1 &form = openOn({record(QStringLiteral("ETHANOL"), {{Column::SMILES, QStringLiteral("CCO")},
-                                                                 {Column::Image, QStringLiteral("Structures/red.gif")}})});
+        Form1 &form =
+            openOn({record(QStringLiteral("ETHANOL"), {{Column::SMILES, QStringLiteral("CCO")},
+                                                       {Column::Image, QStringLiteral("Structures/red.gif")}})});
         QVERIFY(QDir(m_folder->filePath(QStringLiteral("Structures"))).removeRecursively());
         m_folder->writeFile(QStringLiteral("Structures"), "not a folder");
         trigger(form.ui.mnuEdit);
@@ -305,11 +316,12 @@ private slots:
         QCOMPARE(form.ui.mwttxt->text(), QStringLiteral("46.07"));
         QCOMPARE(form.ui.Text8->text(), QStringLiteral("Structures/red.gif"));
         QCOMPARE(m_platform.messages.size(), std::size_t(1));
-        verifyMessage(m_platform.messages.front(),
-                      QStringLiteral("The formula and weight were filled in, but the structure picture was not saved.\n\n"
-                                     "The folder %1 cannot be made.")
-                          .arg(QDir(m_folder->path()).filePath(QStringLiteral("Structures"))),
-                      kVialdexCaption, MessageButtons::Ok, MessageIcon::Critical);
+        verifyMessage(
+            m_platform.messages.front(),
+            QStringLiteral("The formula and weight were filled in, but the structure picture was not saved.\n\n"
+                           "The folder %1 cannot be made.")
+                .arg(QDir(m_folder->path()).filePath(QStringLiteral("Structures"))),
+            kVialdexCaption, MessageButtons::Ok, MessageIcon::Critical);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "PdfCheck.h"
+#include "tests/export/PdfCheck.h"
 
 #include <QProcess>
 #include <QRegularExpression>

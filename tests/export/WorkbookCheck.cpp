@@ -1,4 +1,4 @@
-#include "WorkbookCheck.h"
+#include "tests/export/WorkbookCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@ namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
 
-QString script(const char *name) { return QStringLiteral(VIALDEX_TESTS_DIR "/") + QLatin1String(name); }
+QString script(const char *name) { return QStringLiteral(VIALDEX_EXPORT_TESTS_DIR "/") + QLatin1String(name); }
 
 Rows rowsOf(const QJsonArray &array)
 {

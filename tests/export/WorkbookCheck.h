@@ -1,9 +1,8 @@
 #pragma once
 
-#include "support/Files.h"
-
-#include "export/WorkbookExport.h"
-#include "records/ChemicalRecord.h"
+#include "app/export/WorkbookExport.h"
+#include "app/records/store/ChemicalRecord.h"
+#include "tests/support/Files.h"
 
 #include <QByteArray>
 #include <QJsonObject>

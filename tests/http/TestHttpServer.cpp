@@ -1,4 +1,4 @@
-#include "TestHttpServer.h"
+#include "tests/http/TestHttpServer.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -128,14 +128,15 @@ void TestHttpServer::answer(QTcpSocket *socket, const HttpResponse &response)
 void TestHttpServer::drip(QTcpSocket *socket, const HttpResponse &response)
 {
     auto *timer = new QTimer(socket);
-    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, body = response.body, sent = qsizetype(0)]() mutable {
-        if (sent < body.size()) {
-            socket->write(body.mid(sent++, 1));
-            return;
-        }
-        timer->stop();
-        socket->disconnectFromHost();
-    });
+    QObject::connect(timer, &QTimer::timeout, socket,
+                     [socket, timer, body = response.body, sent = qsizetype(0)]() mutable {
+                         if (sent < body.size()) {
+                             socket->write(body.mid(sent++, 1));
+                             return;
+                         }
+                         timer->stop();
+                         socket->disconnectFromHost();
+                     });
     timer->start(response.dripInterval);
 }
 

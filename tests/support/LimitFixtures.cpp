@@ -1,4 +1,4 @@
-#include "LimitFixtures.h"
+#include "tests/support/LimitFixtures.h"
 
 #include <QDir>
 

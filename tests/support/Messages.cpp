@@ -1,4 +1,4 @@
-#include "Messages.h"
+#include "tests/support/Messages.h"
 
 #include <QtTest>
 

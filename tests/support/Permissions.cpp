@@ -1,4 +1,4 @@
-#include "Permissions.h"
+#include "tests/support/Permissions.h"
 
 #include <linux/capability.h>
 #include <sys/syscall.h>

@@ -1,9 +1,9 @@
-#include "ProgramFolder.h"
+#include "tests/support/ProgramFolder.h"
 
-#include "DatabaseBuilder.h"
-#include "ScriptedPlatform.h"
-#include "MainWindow.h"
-#include "records/Form1.h"
+#include "app/MainWindow.h"
+#include "app/records/Form1.h"
+#include "data/DatabaseBuilder.h"
+#include "platform/ScriptedPlatform.h"
 
 #include <QDir>
 #include <QFile>

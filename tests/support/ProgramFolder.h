@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Files.h"
-#include "Records.h"
+#include "tests/support/Files.h"
+#include "tests/support/Records.h"
 
 #include <QByteArray>
 #include <QColor>

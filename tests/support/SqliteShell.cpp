@@ -1,4 +1,4 @@
-#include "SqliteShell.h"
+#include "tests/support/SqliteShell.h"
 
 #include <QFile>
 #include <QProcess>

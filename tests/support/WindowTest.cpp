@@ -1,6 +1,6 @@
-#include "WindowTest.h"
+#include "tests/support/WindowTest.h"
 
-#include "records/Form1.h"
+#include "app/records/Form1.h"
 
 #include <QAbstractButton>
 #include <QAction>

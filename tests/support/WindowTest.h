@@ -1,9 +1,8 @@
 #pragma once
 
-#include "ProgramFolder.h"
-#include "Records.h"
-
-#include "ScriptedPlatform.h"
+#include "platform/ScriptedPlatform.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/Records.h"
 
 #include <QObject>
 

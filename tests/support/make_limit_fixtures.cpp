@@ -2,9 +2,9 @@
 // build tree: a million records holding only a name, and the same with one
 // record more.
 //   make_limit_fixtures FOLDER
-#include "DatabaseBuilder.h"
-#include "records/RecordLimit.h"
-#include "records/RecordSet.h"
+#include "app/records/RecordLimit.h"
+#include "app/records/store/RecordSet.h"
+#include "data/DatabaseBuilder.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,9 +7,8 @@
 // installer's place at the last moment: when the program folder holds a
 // file "swap-in", it is renamed over the installer just before a program is
 // started.
-#include "UpdatePlatform.h"
-
-#include "QtPlatform.h"
+#include "platform/QtPlatform.h"
+#include "update/UpdatePlatform.h"
 
 #include <QCoreApplication>
 #include <QDir>

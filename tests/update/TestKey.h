@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Signature.h"
+#include "signature/Signature.h"
 
 #include <QFile>
 

@@ -3,16 +3,14 @@
 // the hidden main window, and the two ways out of it: OK, which hands over
 // to Update and closes the main window, and closing it, which brings the main
 // window back with its activation.
-#include "TestHttpServer.h"
-#include "TestKey.h"
-
-#include "support/Messages.h"
-#include "support/WindowTest.h"
-
-#include "ChameleonButton.h"
-#include "records/Form1.h"
-#include "records/TextBoxes.h"
-#include "update/Dialog.h"
+#include "app/records/Form1.h"
+#include "app/update/Dialog.h"
+#include "platform/ChameleonButton.h"
+#include "platform/TextBoxes.h"
+#include "tests/http/TestHttpServer.h"
+#include "tests/support/Messages.h"
+#include "tests/support/WindowTest.h"
+#include "tests/update/TestKey.h"
 
 #include <QAction>
 #include <QLabel>
@@ -206,7 +204,8 @@ private slots:
         QVERIFY(form.isHidden());
         QVERIFY(!dialog || dialog->isHidden());
         QCOMPARE(reactivated.count(), 0);
-        QCOMPARE(installerFiles(*m_folder), QStringList({QStringLiteral("VialdexNew"), QStringLiteral("VialdexNew.sig")}));
+        QCOMPARE(installerFiles(*m_folder),
+                 QStringList({QStringLiteral("VialdexNew"), QStringLiteral("VialdexNew.sig")}));
         verifyMessages(m_platform.messages, {offered("2.2.6")});
     }
 

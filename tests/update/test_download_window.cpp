@@ -1,17 +1,15 @@
 // The update download window: the installer transfer in chunks, its
 // progress, the signature check, the failures and the hand-over to Update.
-#include "support/Files.h"
-#include "TestHttpServer.h"
-#include "TestKey.h"
-
-#include "update/Dialog.h"
-#include "update/ProgressBar.h"
-
-#include "ChameleonButton.h"
-#include "ScriptedPlatform.h"
-#include "Twips.h"
-#include "support/Messages.h"
-#include "support/WindowTest.h"
+#include "app/update/Dialog.h"
+#include "app/update/ProgressBar.h"
+#include "platform/ChameleonButton.h"
+#include "platform/ScriptedPlatform.h"
+#include "platform/Twips.h"
+#include "tests/http/TestHttpServer.h"
+#include "tests/support/Files.h"
+#include "tests/support/Messages.h"
+#include "tests/support/WindowTest.h"
+#include "tests/update/TestKey.h"
 
 #include <QDir>
 #include <QLabel>
@@ -309,8 +307,8 @@ private slots:
         dripping.dripInterval = std::chrono::milliseconds(20); // a minute for the whole installer
         fixture.server.serve(kInstallerPath, dripping);
         fixture.server.serve(kSignaturePath, test::testSignature(installer));
-        fixture.dialog = std::make_unique<Dialog>(platform, fixture.folder.path(),
-                                                  UpdateSource{fixture.server.host(), test::testPublicKey(), kTestTimeout});
+        fixture.dialog = std::make_unique<Dialog>(
+            platform, fixture.folder.path(), UpdateSource{fixture.server.host(), test::testPublicKey(), kTestTimeout});
         QSignalSpy closed(fixture.dialog.get(), &Dialog::closedWithoutUpdate);
         fixture.dialog->show();
         // The transfer has begun, and goes on past the stall timeout as bytes
@@ -342,8 +340,8 @@ private slots:
         ScriptedPlatform platform;
         Fixture fixture(platform);
         fixture.serveSigned(installerBytes(100));
-        fixture.dialog = std::make_unique<Dialog>(platform, fixture.folder.path(),
-                                                  UpdateSource{fixture.server.host(), test::testPublicKey(), kTestTimeout});
+        fixture.dialog = std::make_unique<Dialog>(
+            platform, fixture.folder.path(), UpdateSource{fixture.server.host(), test::testPublicKey(), kTestTimeout});
         QVERIFY(!fixture.ok()->isEnabled());
         fixture.dialog->show();
         QVERIFY(!fixture.ok()->isEnabled());
@@ -379,8 +377,9 @@ private slots:
 
         HttpResponse notFound;
         notFound.status = 404;
-        QTest::newRow("installer missing (404)") << notFound << signature << true
-                                                 << "The update could not be downloaded: the server answered with status 404.";
+        QTest::newRow("installer missing (404)")
+            << notFound << signature << true
+            << "The update could not be downloaded: the server answered with status 404.";
 
         const QString noSize =
             QStringLiteral("The update could not be downloaded: the server did not tell the size of the installer.");
@@ -491,9 +490,10 @@ private slots:
         QTest::mouseClick(fixture.ok(), Qt::LeftButton);
 
         QCOMPARE(platform.messages.size(), std::size_t(1));
-        test::verifyMessage(platform.messages.front(),
-                            QStringLiteral("The program %1 could not be started.").arg(fixture.path(QStringLiteral("Update"))),
-                            QStringLiteral("Vialdex Update"), MessageButtons::Ok, MessageIcon::Critical);
+        test::verifyMessage(
+            platform.messages.front(),
+            QStringLiteral("The program %1 could not be started.").arg(fixture.path(QStringLiteral("Update"))),
+            QStringLiteral("Vialdex Update"), MessageButtons::Ok, MessageIcon::Critical);
         QCOMPARE(handedOver.count(), 0);
         QVERIFY(dialog.isVisible());
     }

@@ -1,10 +1,9 @@
 // The Restart program: it starts the main program of its own folder, never
 // one found on the PATH, and ends.
-#include "support/Files.h"
-#include "RestartProgram.h"
-
-#include "ScriptedPlatform.h"
-#include "support/Messages.h"
+#include "platform/ScriptedPlatform.h"
+#include "restart/RestartProgram.h"
+#include "tests/support/Files.h"
+#include "tests/support/Messages.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -53,7 +52,8 @@ private slots:
 
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PATH"), elsewhere.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+        environment.insert(QStringLiteral("PATH"),
+                           elsewhere.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(elsewhere.path());
         process.start(restart, {});
@@ -77,9 +77,10 @@ private slots:
         NoStartPlatform platform;
         QCOMPARE(restartMainProgram(platform, QStringLiteral("/opt/vialdex")), 1);
         QCOMPARE(platform.messages.size(), std::size_t(1));
-        test::verifyMessage(platform.messages.front(),
-                            QStringLiteral("Vialdex could not be started again: /opt/vialdex/VialdexVersion cannot be run."),
-                            QString(), MessageButtons::Ok, MessageIcon::Critical);
+        test::verifyMessage(
+            platform.messages.front(),
+            QStringLiteral("Vialdex could not be started again: /opt/vialdex/VialdexVersion cannot be run."), QString(),
+            MessageButtons::Ok, MessageIcon::Critical);
     }
 };
 

@@ -1,9 +1,9 @@
 // The installer signature: keys, signing and checking files, and the
 // publisher's signing tool.
-#include "support/Files.h"
-#include "TestKey.h"
-
-#include "Signature.h"
+#include "files/ProgramFiles.h"
+#include "signature/Signature.h"
+#include "tests/support/Files.h"
+#include "tests/update/TestKey.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -84,7 +84,8 @@ private slots:
         QByteArray tampered = installer;
         tampered[500] = tampered[500] ^ 1;
         QTest::newRow("signed") << installer << installer << key << true << 0 << SignatureCheck::Valid;
-        QTest::newRow("empty file, signed") << QByteArray() << QByteArray() << key << true << 0 << SignatureCheck::Valid;
+        QTest::newRow("empty file, signed")
+            << QByteArray() << QByteArray() << key << true << 0 << SignatureCheck::Valid;
         QTest::newRow("one bit changed") << installer << tampered << key << true << 0 << SignatureCheck::Invalid;
         QTest::newRow("a byte added") << installer << installer + "x" << key << true << 0 << SignatureCheck::Invalid;
         QTest::newRow("another publisher") << installer << installer << otherPrivateKey() << true << 0
@@ -127,14 +128,16 @@ private slots:
         QTemporaryDir dir;
         const QString file = writeFile(dir, QStringLiteral("Vialdex.exe"), "an installer");
         QProcess tool;
-        tool.start(QStringLiteral(VIALDEX_SIGN_TOOL), {QStringLiteral("sign"), QStringLiteral(VIALDEX_TEST_KEY_FILE), file});
+        tool.start(QStringLiteral(VIALDEX_SIGN_TOOL),
+                   {QStringLiteral("sign"), QStringLiteral(VIALDEX_TEST_KEY_FILE), file});
         QVERIFY(tool.waitForFinished());
         QCOMPARE(tool.exitCode(), 0);
         QCOMPARE(fileBytes(dir.filePath(QStringLiteral("Vialdex.exe.sig"))).size(), kSignatureSize);
         QCOMPARE(vialdex::verifyFile(file, fileBytes(signatureFilePath(file)), test::testPublicKey()),
                  SignatureCheck::Valid);
 
-        tool.start(QStringLiteral(VIALDEX_SIGN_TOOL), {QStringLiteral("public-key"), QStringLiteral(VIALDEX_TEST_KEY_FILE)});
+        tool.start(QStringLiteral(VIALDEX_SIGN_TOOL),
+                   {QStringLiteral("public-key"), QStringLiteral(VIALDEX_TEST_KEY_FILE)});
         QVERIFY(tool.waitForFinished());
         QCOMPARE(tool.exitCode(), 0);
         QCOMPARE(tool.readAllStandardOutput(), QByteArray(VIALDEX_TEST_PUBLIC_KEY "\n"));

@@ -7,12 +7,10 @@
 // these tests, so nothing else on the machine is ever ended; a program of
 // the same name in another folder is started beside them to show that it is
 // left alone.
-#include "support/Files.h"
-#include "TestKey.h"
-
-#include "TerminateApp.h"
-
-#include "Platform.h"
+#include "platform/Platform.h"
+#include "tests/support/Files.h"
+#include "tests/update/TestKey.h"
+#include "update/TerminateApp.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -237,7 +235,8 @@ private slots:
         const QString here = kHere + kMainProgram;
         const QString elsewhere = kElsewhere + kMainProgram;
         QTest::newRow("the main program beside look-alikes")
-            << QStringList{here, kHere + QStringLiteral("OtherVialdexVersion"), kHere + QStringLiteral("VialdexVersion2")}
+            << QStringList{here, kHere + QStringLiteral("OtherVialdexVersion"),
+                           kHere + QStringLiteral("VialdexVersion2")}
             << QList<int>{0};
         QTest::newRow("two main programs: only the first") << QStringList{here, here} << QList<int>{0};
         QTest::newRow("other letter case") << QStringList{kHere + QStringLiteral("VIALDEXVERSION")} << QList<int>{0};

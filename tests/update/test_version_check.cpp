@@ -1,11 +1,9 @@
 // Check for Update: the version files, their comparison and the messages.
-#include "support/Files.h"
-#include "TestHttpServer.h"
-
-#include "update/VersionCheck.h"
-
-#include "ScriptedPlatform.h"
-#include "support/Messages.h"
+#include "app/update/VersionCheck.h"
+#include "platform/ScriptedPlatform.h"
+#include "tests/http/TestHttpServer.h"
+#include "tests/support/Files.h"
+#include "tests/support/Messages.h"
 
 #include <QCursor>
 #include <QDir>
@@ -156,9 +154,10 @@ private slots:
                                   << Messages{notFound()} << "" << "2.2.5" << false << m;
         // A failed download leaves the copy of an earlier check, which is
         // then read as the web version.
-        QTest::newRow("failed download, earlier copy") << QByteArray("2.2.5") << 404 << QByteArray() << QByteArray("2.2.7")
-                                                       << cancel << Messages{offered("2.2.7")} << "2.2.7" << "2.2.5"
-                                                       << false << m;
+        QTest::newRow("failed download, earlier copy")
+            << QByteArray("2.2.5") << 404 << QByteArray() << QByteArray("2.2.7") << cancel << Messages{offered("2.2.7")}
+            << "2.2.7"
+            << "2.2.5" << false << m;
         QTest::newRow("successful download replaces earlier copy")
             << QByteArray("2.2.5") << 200 << QByteArray("2.2.4") << QByteArray("2.2.7") << none << Messages{} << "2.2.4"
             << "2.2.5" << false << QByteArray("2.2.4");
@@ -290,9 +289,9 @@ private slots:
         test::TestHttpServer server;
         test::TestHttpServer elsewhere;
         const QString address = QString(target)
-                                     .replace(QStringLiteral("OTHERPORT"), elsewhere.host().section(QLatin1Char(':'), 1))
-                                     .replace(QStringLiteral("OTHER"), elsewhere.host())
-                                     .replace(QStringLiteral("MAKER"), server.host());
+                                    .replace(QStringLiteral("OTHERPORT"), elsewhere.host().section(QLatin1Char(':'), 1))
+                                    .replace(QStringLiteral("OTHER"), elsewhere.host())
+                                    .replace(QStringLiteral("MAKER"), server.host());
         server.serve("/apps/VialdexVersion.txt", test::redirectTo(address.toUtf8()));
         server.serve("/apps/moved.txt", "2.2.6");
         elsewhere.serve("/apps/moved.txt", "2.2.6");

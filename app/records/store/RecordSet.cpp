@@ -1,0 +1,774 @@
+#include "app/records/store/RecordSet.h"
+
+#include "app/records/store/RecordSetFile.h"
+#include "app/records/store/RecordSetSql.h"
+#include "app/records/store/Sentence.h"
+#include "app/records/store/TextKey.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace vialdex {
+
+namespace {
+
+void bindText(SQLite::Statement &statement, int index, const QString &text)
+{
+    if (text.isNull())
+        statement.bind(index);
+    else
+        statement.bind(index, utf8(text));
+}
+
+// Readies a statement kept for many runs for the next one. A statement whose
+// last run failed reports that failure again at its reset: the failure was
+// told then, and must not fail every later run too (a record whose store
+// failed once could never be stored).
+void readyForRun(SQLite::Statement &statement)
+{
+    statement.tryReset();
+}
+
+// The columns of a row read with a statement that selects them in order,
+// starting at the statement's first result column.
+ChemicalRecord recordOf(SQLite::Statement &statement, std::span<const Column> columns)
+{
+    ChemicalRecord record;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        record[columns[i]] = columnText(statement.getColumn(static_cast<int>(i)));
+    return record;
+}
+
+std::vector<qint64> rowIds(SQLite::Database &db, const char *query)
+{
+    std::vector<qint64> rows;
+    SQLite::Statement statement(db, query);
+    while (statement.executeStep())
+        rows.push_back(statement.getColumn(0).getInt64());
+    return rows;
+}
+
+std::size_t searchIndex(Column column)
+{
+    const auto found = std::find(kSearchColumns.begin(), kSearchColumns.end(), column);
+    if (found == kSearchColumns.end())
+        throw RecordSetError(QStringLiteral("The column %1 cannot be searched.")
+                                 .arg(QString::fromLatin1(columnName(column))));
+    return static_cast<std::size_t>(found - kSearchColumns.begin());
+}
+
+// The failures of the record store, as the window tells them.
+const QString kDamagedNoChange = QStringLiteral("The database is damaged, so nothing more is stored into it.");
+const QString kClosed = QStringLiteral("The database is closed.");
+const QString kNoCurrentRecord = QStringLiteral("No current record.");
+const QString kCurrentUnreadable = QStringLiteral("The current record cannot be read.");
+const QString kNoChangeOpen = QStringLiteral("Update or CancelUpdate without AddNew or Edit.");
+const QString kCurrentGone = QStringLiteral("The current record no longer exists.");
+const QString kRecordGone = QStringLiteral("The record is no longer in the database.");
+
+bool reportsDamage(const SQLite::Exception &e)
+{
+    const int code = e.getErrorCode() & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+QString selectColumns(std::span<const Column> columns, const QString &rest)
+{
+    return QStringLiteral("SELECT %1 FROM DATA1 %2").arg(sqlList(columnNames(columns)), rest);
+}
+
+DatabaseOpenError damagedAtOpen(const QString &path)
+{
+    return {DatabaseOpenError::Reason::Damaged, QStringLiteral("The database \"%1\" is damaged and cannot be opened.")
+                                                    .arg(QFileInfo(path).absoluteFilePath())};
+}
+
+int systemErrorOf(const SQLite::Database *db)
+{
+    return db ? sqlite3_system_errno(db->getHandle()) : 0;
+}
+
+DatabaseOpenError openError(const QString &path, const SQLite::Exception &e, int systemError)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    switch (e.getErrorCode() & 0xff) {
+    case SQLITE_CORRUPT:
+        return damagedAtOpen(path);
+    case SQLITE_NOTADB:
+        return {DatabaseOpenError::Reason::NotADatabase,
+                QStringLiteral("The file \"%1\" is not a Vialdex database.").arg(file)};
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return {DatabaseOpenError::Reason::InUse,
+                QStringLiteral("The database \"%1\" is in use by another program. "
+                               "Close that program and start Vialdex again.").arg(file)};
+    default:
+        return {DatabaseOpenError::Reason::Other,
+                QStringLiteral("The database \"%1\" cannot be opened. %2")
+                    .arg(file, plainDatabaseReason(e.getErrorCode(), QString::fromUtf8(e.what()), systemError))};
+    }
+}
+
+} // namespace
+
+// SQLite's own texts ("attempt to write a readonly database") are for
+// programmers; the user reads what happened in words of his own, with the
+// system's reason where there is one ("No space left on device").
+QString plainDatabaseReason(int errorCode, const QString &engineText, int systemError)
+{
+    const QString systemReason =
+        systemError > 0 ? QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError))) : QString();
+    switch (errorCode & 0xff) {
+    case SQLITE_READONLY:
+        return QStringLiteral("The database file is read-only, so nothing can be stored into it.");
+    case SQLITE_FULL:
+        return QStringLiteral("The disk that holds the database is full.");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("The database file is damaged.");
+    case SQLITE_NOTADB:
+        return QStringLiteral("The file is not a database.");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("The database is in use by another program.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("A file that the database needs could not be opened or created%1.").arg(systemReason);
+    case SQLITE_IOERR:
+        return QStringLiteral("The database file could not be read or written%1.").arg(systemReason);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Vialdex is not permitted to change the database file.");
+    case SQLITE_NOMEM:
+        return QStringLiteral("There is not enough memory.");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("A value is too large to be stored.");
+    case SQLITE_NOLFS:
+        return QStringLiteral("The database file is too large for this system.");
+    default:
+        break;
+    }
+    if (errorCode < 0) // the record store's own words
+        return asSentence(engineText);
+    return asSentence(QStringLiteral("The database engine reports: ") + engineText.trimmed());
+}
+
+RecordSetError::RecordSetError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+DatabaseOpenError::DatabaseOpenError(Reason reason, const QString &message)
+    : RecordSetError(message), m_reason(reason)
+{
+}
+
+RecordSet::RecordSet(const QString &databasePath, RecordSource source, const OpenProgress &progress)
+    : m_path(databasePath), m_source(source)
+{
+    openFile(progress);
+    try {
+        Refresh(source);
+    } catch (const RecordSetError &e) {
+        // Without its order (the key table unreadable) the file cannot be used.
+        const DatabaseOpenError error = m_damaged ? damagedAtOpen(m_path)
+                                                  : DatabaseOpenError(DatabaseOpenError::Reason::Other, e.message());
+        Close();
+        throw error;
+    }
+}
+
+RecordSet::~RecordSet() = default;
+
+SQLite::Database &RecordSet::db() const
+{
+    requireOpen();
+    return *m_db;
+}
+
+void RecordSet::requireOpen() const
+{
+    if (!m_db)
+        throw RecordSetError(kClosed);
+}
+
+namespace {
+
+// Nothing in the file may change what the program's own statements do: no
+// function named in the schema runs, the schema cannot be written as data,
+// and no trigger runs (the program writes the key table itself).
+void configureConnection(SQLite::Database &db)
+{
+    sqlite3 *handle = db.getHandle();
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    db.exec("PRAGMA locking_mode = EXCLUSIVE");
+    db.exec("PRAGMA cache_size = -16384");
+    db.exec("PRAGMA temp_store = MEMORY");
+    db.exec("PRAGMA synchronous = FULL");
+}
+
+} // namespace
+
+// Takes the file for exclusive use: the EXCLUSIVE locking mode keeps every
+// lock once taken, and the first transaction takes the strongest, so no
+// other process can read or write the file until Close(). That transaction
+// only reads: the file is checked whole before anything is written, so that
+// a file refused stays as it was.
+void RecordSet::openFile(const OpenProgress &progress)
+{
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        throw DatabaseOpenError(DatabaseOpenError::Reason::Missing,
+                                QStringLiteral("The database \"%1\" does not exist.")
+                                    .arg(info.absoluteFilePath()));
+    if (!info.isFile())
+        throw DatabaseOpenError(DatabaseOpenError::Reason::NotADatabase,
+                                QStringLiteral("\"%1\" is not a database file.")
+                                    .arg(info.absoluteFilePath()));
+    try {
+        m_db = std::make_unique<SQLite::Database>(utf8(m_path), SQLite::OPEN_READWRITE);
+        configureConnection(*m_db);
+        m_db->exec("BEGIN EXCLUSIVE");
+        const FileInspection inspection = inspectDatabaseFile(*m_db, m_path);
+        m_db->exec("COMMIT");
+        m_db->exec("PRAGMA journal_mode = DELETE"); // one file to copy; a WAL file is turned back
+        SQLite::Transaction transaction(*m_db, SQLite::TransactionBehavior::EXCLUSIVE);
+        if (prepareKeyTable(*m_db, inspection, progress))
+            stampOwnChange(*m_db);
+        transaction.commit();
+        prepareStatements();
+    } catch (const SQLite::Exception &e) {
+        const DatabaseOpenError error = openError(m_path, e, systemErrorOf(m_db.get()));
+        Close();
+        throw error;
+    } catch (const DatabaseOpenError &) {
+        Close();
+        throw;
+    }
+}
+
+void RecordSet::prepareStatements()
+{
+    m_readRecord =
+        std::make_unique<SQLite::Statement>(*m_db, utf8(selectColumns(kAllColumns, QStringLiteral("WHERE rowid = ?"))));
+    m_insertRecord = std::make_unique<SQLite::Statement>(
+        *m_db, utf8(QStringLiteral("INSERT INTO DATA1 (%1) VALUES (%2)")
+                        .arg(sqlList(columnNames()), sqlList(placeholders(kColumnCount)))));
+    m_keyWriter = std::make_unique<KeyRowWriter>(*m_db);
+}
+
+// Runs work on the database; an SQLite failure becomes a RecordSetError,
+// which the window's handlers know how to skip. A report of damage is noted
+// and told.
+template<typename Work>
+decltype(auto) RecordSet::guarded(Work &&work) const
+{
+    try {
+        return std::forward<Work>(work)();
+    } catch (const SQLite::Exception &e) {
+        if (!reportsDamage(e))
+            throw RecordSetError(plainDatabaseReason(e.getErrorCode(), QString::fromUtf8(e.what()),
+                                                     systemErrorOf(m_db.get())));
+        m_damaged = true;
+        tellDamage();
+        throw RecordSetError(kDamagedNoChange);
+    }
+}
+
+void RecordSet::tellDamage() const
+{
+    if (m_damaged && !m_damageTold && m_onDamage) {
+        m_damageTold = true;
+        m_onDamage();
+    }
+}
+
+void RecordSet::setDamageHandler(std::function<void()> handler)
+{
+    m_onDamage = std::move(handler);
+    tellDamage();
+}
+
+void RecordSet::refuseChangesWhenDamaged() const
+{
+    if (m_damaged)
+        throw RecordSetError(kDamagedNoChange);
+}
+
+void RecordSet::commitOwnChange(SQLite::Transaction &transaction)
+{
+    stampOwnChange(*m_db);
+    transaction.commit();
+}
+
+void RecordSet::writeKeys(qint64 row, const ChemicalRecord &record)
+{
+    m_keyWriter->write(keyRowOf(row, record));
+}
+
+void RecordSet::Refresh(RecordSource source)
+{
+    requireOpen();
+    m_source = source;
+    m_mode = EditMode::None; // re-opening gives up an open change
+    m_pending = ChemicalRecord{};
+    m_noMatch = false;
+    loadOrder();
+    if (m_order.count() == 0)
+        goTo(Place::BeforeFirst);
+    else
+        goTo(Place::OnRecord, m_order.slotAt(0));
+}
+
+// Reads the row ids in the order of the record source. The key table is read
+// rather than DATA1 because its rows are far smaller; the orders by name come
+// straight from the two indexes on the name key, ties in table order.
+void RecordSet::loadOrder()
+{
+    const char *query = "SELECT Row FROM DATA1_FIND ORDER BY Row";
+    if (m_source == RecordSource::AtoZ)
+        query = "SELECT Row FROM DATA1_FIND ORDER BY Name, Row";
+    else if (m_source == RecordSource::ZtoA)
+        query = "SELECT Row FROM DATA1_FIND ORDER BY Name DESC, Row";
+    guarded([&] { m_order.assign(rowIds(db(), query)); });
+    m_loadedSlots = m_order.count();
+    m_renamedRows.clear();
+}
+
+void RecordSet::Close()
+{
+    m_readRecord.reset();
+    m_insertRecord.reset();
+    m_keyWriter.reset();
+    for (auto &statement : m_findStatements)
+        statement.reset();
+    for (auto &statement : m_matchStatements)
+        statement.reset();
+    m_db.reset();
+    m_order.clear();
+    m_renamedRows.clear();
+    m_mode = EditMode::None;
+    m_place = Place::BeforeFirst;
+}
+
+int RecordSet::RecordCount() const
+{
+    requireOpen();
+    return static_cast<int>(m_order.count());
+}
+
+int RecordSet::AbsolutePosition() const
+{
+    requireOpen();
+    if (m_place != Place::OnRecord || m_mode == EditMode::Adding)
+        return -1;
+    return static_cast<int>(m_order.position(m_slot));
+}
+
+void RecordSet::setAbsolutePosition(int position)
+{
+    requireOpen();
+    if (position < 0 || static_cast<std::size_t>(position) >= m_order.count())
+        throw RecordSetError(QStringLiteral("No record at position %1.").arg(position));
+    dropPendingChange();
+    goTo(Place::OnRecord, m_order.slotAt(static_cast<std::size_t>(position)));
+}
+
+bool RecordSet::Eof() const
+{
+    requireOpen();
+    return m_order.count() == 0 || m_place == Place::AfterLast;
+}
+
+bool RecordSet::Bof() const
+{
+    requireOpen();
+    return m_order.count() == 0 || m_place == Place::BeforeFirst;
+}
+
+void RecordSet::MoveFirst()
+{
+    requireOpen();
+    dropPendingChange();
+    if (m_order.count() == 0)
+        throw RecordSetError(kNoCurrentRecord);
+    goTo(Place::OnRecord, m_order.slotAt(0));
+}
+
+void RecordSet::MoveLast()
+{
+    requireOpen();
+    dropPendingChange();
+    if (m_order.count() == 0)
+        throw RecordSetError(kNoCurrentRecord);
+    goTo(Place::OnRecord, m_order.slotAt(m_order.count() - 1));
+}
+
+void RecordSet::MoveNext()
+{
+    requireOpen();
+    dropPendingChange();
+    if (Eof())
+        throw RecordSetError(kNoCurrentRecord);
+    std::size_t next = 0; // from before the first record
+    if (m_place == Place::OnRecord)
+        next = m_order.position(m_slot) + 1;
+    else if (m_place == Place::Deleted)
+        next = m_order.position(m_slot); // the record that followed the deleted one
+    if (next >= m_order.count())
+        goTo(Place::AfterLast);
+    else
+        goTo(Place::OnRecord, m_order.slotAt(next));
+}
+
+void RecordSet::MovePrevious()
+{
+    requireOpen();
+    dropPendingChange();
+    if (Bof())
+        throw RecordSetError(kNoCurrentRecord);
+    const std::size_t here = m_place == Place::AfterLast ? m_order.count() : m_order.position(m_slot);
+    if (here == 0)
+        goTo(Place::BeforeFirst);
+    else
+        goTo(Place::OnRecord, m_order.slotAt(here - 1));
+}
+
+void RecordSet::goTo(Place place, std::size_t slot)
+{
+    m_place = place;
+    m_slot = slot;
+    readCurrent();
+    notifyReposition();
+    tellDamage(); // once the window shows where the cursor stands
+}
+
+// A record that cannot be read is current all the same, without values, so
+// that the window shows no record rather than the one it showed before.
+void RecordSet::readCurrent()
+{
+    m_current = ChemicalRecord{};
+    m_currentRead = false;
+    if (m_place != Place::OnRecord)
+        return;
+    try {
+        readyForRun(*m_readRecord);
+        m_readRecord->bind(1, static_cast<std::int64_t>(m_order.row(m_slot)));
+        if (m_readRecord->executeStep()) {
+            m_current = recordOf(*m_readRecord, kAllColumns);
+            m_currentRead = true;
+        }
+        m_readRecord->reset();
+    } catch (const SQLite::Exception &e) {
+        m_readRecord->tryReset();
+        m_damaged = m_damaged || reportsDamage(e);
+    }
+}
+
+void RecordSet::dropPendingChange()
+{
+    const bool wasAdding = m_mode == EditMode::Adding;
+    m_mode = EditMode::None;
+    m_pending = ChemicalRecord{};
+    if (wasAdding)
+        notifyReposition(); // the record that was current shows again
+}
+
+void RecordSet::notifyReposition()
+{
+    if (m_onReposition)
+        m_onReposition();
+}
+
+void RecordSet::FindFirst(Column column, const QString &text)
+{
+    requireOpen();
+    searchIndex(column); // refuses a column that cannot be searched
+    dropPendingChange();
+    const QString key = textKey(text);
+    const std::optional<std::size_t> first = guarded([&] {
+        SQLite::Statement &find = findStatement(column);
+        readyForRun(find);
+        find.bind(1, utf8(key));
+        return m_source == RecordSource::Table ? firstMatchInTableOrder(find)
+                                               : firstMatchByName(find, column, key);
+    });
+    m_noMatch = !first.has_value();
+    if (first)
+        goTo(Place::OnRecord, *first);
+}
+
+// Column names come from the program's own table, never from input. In
+// table order the lowest row id comes first (SQLite numbers new rows
+// upwards, so records added since the order was read have the highest), so
+// one match is enough there. In the orders by name the matches come in the
+// order of their name keys, as the records were placed when the order was
+// read.
+SQLite::Statement &RecordSet::findStatement(Column column)
+{
+    const bool tableOrder = m_source == RecordSource::Table;
+    const bool descending = m_source == RecordSource::ZtoA;
+    std::unique_ptr<SQLite::Statement> &statement =
+        m_findStatements[static_cast<std::size_t>(m_source) * kSearchColumns.size() + searchIndex(column)];
+    if (!statement) {
+        const QString name = QString::fromLatin1(columnName(column));
+        const QString query = tableOrder
+            ? QStringLiteral("SELECT Row FROM DATA1_FIND WHERE %1 = ? ORDER BY Row LIMIT 1").arg(name)
+            : QStringLiteral("SELECT Row, Name FROM DATA1_FIND WHERE %1 = ? ORDER BY Name%2, Row%2")
+                  .arg(name, descending ? QStringLiteral(" DESC") : QString());
+        statement = std::make_unique<SQLite::Statement>(db(), utf8(query));
+    }
+    return *statement;
+}
+
+std::optional<std::size_t> RecordSet::firstMatchInTableOrder(SQLite::Statement &find)
+{
+    if (!find.executeStep())
+        return std::nullopt;
+    return m_order.slotOf(find.getColumn(0).getInt64());
+}
+
+// The matches come in order of their name keys. The records that still
+// stand where the order put them follow that order, so the first of them
+// ends the search once the matches with its name key are read (in Z to A
+// the index gives equal names last row first, and ties go in table order).
+// Records added since come after all of those; renamed records keep their
+// old place, which the index no longer tells, so each is checked by itself.
+std::optional<std::size_t> RecordSet::firstMatchByName(SQLite::Statement &find, Column column, const QString &key)
+{
+    std::optional<std::size_t> first;
+    std::optional<std::string> placedName;
+    while (find.executeStep()) {
+        const std::string name = find.getColumn(1).getString();
+        if (placedName && name != *placedName)
+            break;
+        const qint64 row = find.getColumn(0).getInt64();
+        const auto slot = m_order.slotOf(row);
+        if (!slot)
+            continue;
+        first = std::min(first.value_or(*slot), *slot);
+        if (!placedName && keepsItsPlace(row, *slot))
+            placedName = name;
+    }
+    for (qint64 row : m_renamedRows) {
+        const auto slot = m_order.slotOf(row);
+        if (slot && *slot < first.value_or(SIZE_MAX) && keyMatches(row, column, key))
+            first = slot;
+    }
+    return first;
+}
+
+bool RecordSet::keepsItsPlace(qint64 row, std::size_t slot) const
+{
+    return slot < m_loadedSlots && !m_renamedRows.contains(row);
+}
+
+bool RecordSet::keyMatches(qint64 row, Column column, const QString &key)
+{
+    std::unique_ptr<SQLite::Statement> &match = m_matchStatements[searchIndex(column)];
+    if (!match)
+        match = std::make_unique<SQLite::Statement>(
+            db(), utf8(QStringLiteral("SELECT 1 FROM DATA1_FIND WHERE Row = ? AND %1 = ?")
+                           .arg(QString::fromLatin1(columnName(column)))));
+    readyForRun(*match);
+    match->bind(1, static_cast<std::int64_t>(row));
+    match->bind(2, utf8(key));
+    return match->executeStep();
+}
+
+void RecordSet::Edit()
+{
+    requireOpen();
+    if (m_place != Place::OnRecord)
+        throw RecordSetError(kNoCurrentRecord);
+    if (!m_currentRead)
+        throw RecordSetError(kCurrentUnreadable);
+    dropPendingChange();
+    m_pending = m_current;
+    m_mode = EditMode::Editing;
+}
+
+void RecordSet::AddNew()
+{
+    requireOpen();
+    m_mode = EditMode::Adding;
+    m_pending = ChemicalRecord{};
+    notifyReposition();
+}
+
+void RecordSet::CancelUpdate()
+{
+    requireOpen();
+    const bool wasEditing = m_mode == EditMode::Editing;
+    dropPendingChange(); // shows the current record again after an add
+    if (wasEditing)
+        notifyReposition();
+}
+
+const ChemicalRecord *RecordSet::currentRecord() const
+{
+    if (!m_db)
+        return nullptr;
+    if (m_mode != EditMode::None)
+        return &m_pending;
+    return m_place == Place::OnRecord && m_currentRead ? &m_current : nullptr;
+}
+
+QString RecordSet::value(Column column) const
+{
+    const ChemicalRecord *record = currentRecord();
+    if (!record)
+        throw RecordSetError(kNoCurrentRecord);
+    return (*record)[column];
+}
+
+void RecordSet::setValue(Column column, const QString &text)
+{
+    requireOpen();
+    if (m_mode == EditMode::None)
+        throw RecordSetError(kNoChangeOpen);
+    // An unchanged empty field stays as it was stored (NULL or empty text).
+    if (text.isEmpty() && m_pending[column].isEmpty())
+        return;
+    m_pending[column] = text;
+}
+
+// Each store is one transaction: a crash or a failed write leaves the file as
+// it was before the call, and the change stays open so that nothing typed is
+// lost.
+void RecordSet::Update()
+{
+    requireOpen();
+    if (m_mode == EditMode::None)
+        throw RecordSetError(kNoChangeOpen);
+    refuseChangesWhenDamaged();
+    qint64 newRow = 0;
+    guarded([&] {
+        SQLite::Transaction transaction(*m_db);
+        if (m_mode == EditMode::Adding)
+            newRow = storeNewRecord();
+        else
+            storeEditedRecord();
+        commitOwnChange(transaction);
+    });
+    if (m_mode == EditMode::Adding) {
+        m_order.append(newRow); // a new record joins the end of the present order
+    } else {
+        if (m_source != RecordSource::Table && textKey(m_pending[Column::Name]) != textKey(m_current[Column::Name]))
+            m_renamedRows.insert(m_order.row(m_slot));
+        m_current = m_pending;
+    }
+    m_mode = EditMode::None;
+    m_pending = ChemicalRecord{};
+    notifyReposition();
+}
+
+qint64 RecordSet::storeNewRecord()
+{
+    readyForRun(*m_insertRecord);
+    for (std::size_t i = 0; i < kColumnCount; ++i)
+        bindText(*m_insertRecord, static_cast<int>(i) + 1, m_pending.values[i]);
+    m_insertRecord->exec();
+    const qint64 row = m_db->getLastInsertRowid();
+    writeKeys(row, m_pending);
+    return row;
+}
+
+// Writes only the columns that changed, so that a value stored by other tools
+// (a number, a NULL) stays exactly as it was unless the user changed it.
+void RecordSet::storeEditedRecord()
+{
+    const qint64 row = m_order.row(m_slot);
+    QStringList assignments;
+    std::vector<Column> changed;
+    for (Column c : kAllColumns) {
+        if (m_pending[c] != m_current[c] || m_pending[c].isNull() != m_current[c].isNull()) {
+            assignments << QString::fromLatin1(columnName(c)) + QStringLiteral(" = ?");
+            changed.push_back(c);
+        }
+    }
+    if (changed.empty())
+        return;
+    SQLite::Statement update(*m_db, utf8(QStringLiteral("UPDATE DATA1 SET %1 WHERE rowid = ?")
+                                             .arg(sqlList(assignments))));
+    int index = 1;
+    for (Column c : changed)
+        bindText(update, index++, m_pending[c]);
+    update.bind(index, static_cast<std::int64_t>(row));
+    if (update.exec() != 1)
+        throw RecordSetError(kCurrentGone);
+    writeKeys(row, m_pending);
+}
+
+void RecordSet::Delete()
+{
+    requireOpen();
+    if (m_place != Place::OnRecord || m_mode == EditMode::Adding)
+        throw RecordSetError(kNoCurrentRecord);
+    refuseChangesWhenDamaged();
+    const qint64 row = m_order.row(m_slot);
+    guarded([&] {
+        SQLite::Transaction transaction(*m_db);
+        SQLite::Statement remove(*m_db, "DELETE FROM DATA1 WHERE rowid = ?");
+        remove.bind(1, static_cast<std::int64_t>(row));
+        if (remove.exec() != 1)
+            throw RecordSetError(kRecordGone);
+        SQLite::Statement removeKeys(*m_db, "DELETE FROM DATA1_FIND WHERE Row = ?");
+        removeKeys.bind(1, static_cast<std::int64_t>(row));
+        removeKeys.exec();
+        commitOwnChange(transaction);
+    });
+    m_mode = EditMode::None;
+    m_pending = ChemicalRecord{};
+    m_renamedRows.erase(row);
+    m_order.remove(m_slot);
+    goTo(Place::Deleted, m_slot);
+}
+
+void RecordSet::DeleteAll()
+{
+    requireOpen();
+    refuseChangesWhenDamaged();
+    guarded([this] {
+        SQLite::Transaction transaction(*m_db);
+        m_db->exec("DELETE FROM DATA1");
+        m_db->exec("DELETE FROM DATA1_FIND");
+        commitOwnChange(transaction);
+    });
+    m_order.clear();
+    m_loadedSlots = 0;
+    m_renamedRows.clear();
+    m_mode = EditMode::None;
+    m_pending = ChemicalRecord{};
+    goTo(Place::BeforeFirst);
+}
+
+void RecordSet::checkIntegrity() const
+{
+    const QString verdict = guarded([this] {
+        SQLite::Statement check(db(), "PRAGMA quick_check(1)");
+        return check.executeStep() ? columnText(check.getColumn(0)) : QStringLiteral("no answer");
+    });
+    if (verdict != QLatin1String("ok"))
+        throw RecordSetError(QStringLiteral("The database is damaged (its check found: %1).").arg(verdict.trimmed()));
+}
+
+bool RecordSet::forEachRecord(const RecordVisitor &visit) const
+{
+    return guarded([&] {
+        SQLite::Statement rows(db(), utf8(selectColumns(kAllColumns, QStringLiteral("ORDER BY rowid"))));
+        while (rows.executeStep())
+            if (!visit(recordOf(rows, kAllColumns)))
+                return false;
+        return true;
+    });
+}
+
+} // namespace vialdex
