@@ -3,6 +3,7 @@
 #include "app/editing/FillFromSmiles.h"
 #include "app/editing/ImageSelection.h"
 #include "app/editing/NewEdit.h"
+#include "app/editing/ReadOnlyDatabase.h"
 #include "app/editing/SaveDelete.h"
 #include "app/export/ExportCommands.h"
 #include "app/maintenance/Backup.h"
@@ -15,6 +16,9 @@
 #include "app/recordlist/RecordListCommand.h"
 #include "app/records/DisplayRefresh.h"
 #include "app/records/Form1.h"
+#include "app/records/ReadableValues.h"
+#include "app/records/RecordsFolder.h"
+#include "app/records/ScreenReaderNames.h"
 #include "app/records/SmilesDisplay.h"
 #include "app/records/StartUp.h"
 #include "app/search/Search.h"
@@ -49,10 +53,10 @@ const CommandRow kCommands[] = {
     {&C::mnuNext, &C::nextbtn, nextRecord},
     {&C::mnuPrevious, &C::previousbtn, previousRecord},
     // Editing
-    {&C::mnuNew, nullptr, newRecord},
-    {&C::mnuEdit, nullptr, editRecord},
+    {&C::mnuNew, nullptr, whenChangesCanBeSaved<newRecord>},
+    {&C::mnuEdit, nullptr, whenChangesCanBeSaved<editRecord>},
     {&C::mnuUpdate, nullptr, updateRecord},
-    {&C::mnuDelete, nullptr, deleteRecord},
+    {&C::mnuDelete, nullptr, whenChangesCanBeSaved<deleteRecord>},
     {nullptr, &C::browsebtn, selectStructureImage},
     {&C::mnuFillFromSmiles, nullptr, fillFromSmiles},
     // Search and sort
@@ -63,7 +67,7 @@ const CommandRow kCommands[] = {
     {&C::mnuOptions, nullptr, showOptions},
     {&C::mnuBackup, nullptr, backupDatabase},
     {&C::mnuSelectBackup, nullptr, selectDatabase},
-    {&C::mnuClearDB, &C::cleardbbtn, clearDatabase},
+    {&C::mnuClearDB, &C::cleardbbtn, whenChangesCanBeSaved<clearDatabase>},
     // Export and print
     {&C::mnuExportSingle, nullptr, exportSingleRecord},
     {&C::mnuExportDatabase, nullptr, exportEntireDatabase},
@@ -91,9 +95,9 @@ using When = KeyRow::When;
 // The shortcut keys, in the order in which the key dispatch tries them: the
 // keys of the Normal mode, then Ctrl+U of the editing modes.
 const KeyRow kKeys[] = {
-    {Qt::Key_E, Shift::CtrlAlone, When::Normal, editRecord},
-    {Qt::Key_N, Shift::CtrlAlone, When::Normal, newRecord},
-    {Qt::Key_D, Shift::CtrlAlone, When::Normal, deleteRecord},
+    {Qt::Key_E, Shift::CtrlAlone, When::Normal, whenChangesCanBeSaved<editRecord>},
+    {Qt::Key_N, Shift::CtrlAlone, When::Normal, whenChangesCanBeSaved<newRecord>},
+    {Qt::Key_D, Shift::CtrlAlone, When::Normal, whenChangesCanBeSaved<deleteRecord>},
     {Qt::Key_A, Shift::CtrlAlone, When::Normal, sortAtoZ},
     {Qt::Key_Z, Shift::CtrlAlone, When::Normal, sortZtoA},
     {Qt::Key_P, Shift::CtrlAlone, When::Normal, printShownRecord},
@@ -125,16 +129,23 @@ void connectCommands(Form1 &form)
 
 std::unique_ptr<Form1> openMainWindow(const QString &programFolder, Platform &platform)
 {
-    auto form = std::make_unique<Form1>(programFolder, platform);
+    return openMainWindow(programFolder, RecordsFolder{programFolder, false, {}}, platform);
+}
+
+std::unique_ptr<Form1> openMainWindow(const QString &programFolder, const RecordsFolder &records, Platform &platform)
+{
+    auto form = std::make_unique<Form1>(programFolder, records.path, platform);
     Form1 &window = *form;
     connectCommands(window);
     new KeyDispatch(window, kKeys);
     installInputFilters(window, searchRecords);
     installSmilesDisplay(window);
+    keepValuesReadable(window);
+    nameControlsForScreenReaders(window);
     QObject::connect(&window, &Form1::pictureHovered, &window, [&window] { showImagePathTooltip(window); });
     showToolTipAsPlainText(window.ui.chemstrimagebox);
     QObject::connect(&window, &Form1::reactivated, &window, [&window] { runActivationSequence(window); });
-    startUp(window);
+    startUp(window, recordsFolderNotice(records, programFolder));
     return form;
 }
 

@@ -8,6 +8,7 @@ namespace vialdex {
 
 class Form1;
 class Platform;
+struct RecordsFolder;
 
 // The program's main window, put together: Form1 with every command
 // connected to its menu item and button through one table, Enter in the
@@ -16,5 +17,9 @@ class Platform;
 // database opened, activation).
 // Every later command joins the table in MainWindow.cpp.
 std::unique_ptr<Form1> openMainWindow(const QString &programFolder, Platform &platform);
+// The same with the records in the folder chosen for them (see
+// RecordsFolder.h); what the choice did is told once, before the database
+// opens.
+std::unique_ptr<Form1> openMainWindow(const QString &programFolder, const RecordsFolder &records, Platform &platform);
 
 } // namespace vialdex

@@ -2,6 +2,9 @@
 #include "app/MainWindow.h"
 #include "app/records/Captions.h"
 #include "app/records/Form1.h"
+#include "app/records/RecordsFolder.h"
+#include "app/update/InstalledBuild.h"
+#include "desktop/ProgramIcon.h"
 #include "files/ProgramFiles.h"
 #include "platform/QtPlatform.h"
 
@@ -55,11 +58,19 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(vialdex::kMainProgramName);
+    QApplication::setWindowIcon(vialdex::programWindowIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vialdex.Vialdex"));
 
     // Message boxes without a caption of their own show the program's name;
     // its progress windows are Vialdex's.
     vialdex::QtPlatform platform(QApplication::applicationName(), vialdex::kVialdexCaption);
-    const auto form = vialdex::openMainWindow(QCoreApplication::applicationDirPath(), platform);
+    // An installed program folder cannot be written, and a package's is the
+    // package manager's: the records then live in the user's data folder.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const auto keep = vialdex::installedByPackage() ? vialdex::ProgramFolderRecords::Never
+                                                    : vialdex::ProgramFolderRecords::WhenWritable;
+    const auto form = vialdex::openMainWindow(
+        programFolder, vialdex::chooseRecordsFolder(programFolder, vialdex::userDataFolder(), keep), platform);
     // The program ends when its main window closes, also when the window was
     // hidden (the hand-over to Update closes it from behind the download
     // window), and only then; the windows still open close with it.

@@ -32,6 +32,11 @@ QString backupFolderSettingPath(const QString &programFolder)
     return inFolder(programFolder, QStringLiteral("sc-folder.txt"));
 }
 
+QString recordListSettingsPath(const QString &programFolder)
+{
+    return inFolder(programFolder, QStringLiteral("RecordList.ini"));
+}
+
 QString localVersionFilePath(const QString &programFolder)
 {
     return inFolder(programFolder, QStringLiteral("VialdexVersion.txt"));

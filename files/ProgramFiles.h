@@ -19,6 +19,9 @@ QString structuresFolderPath(const QString &programFolder);
 // The file that holds the backup folder setting.
 QString backupFolderSettingPath(const QString &programFolder);
 
+// The file that keeps the Record List window's columns and place.
+QString recordListSettingsPath(const QString &programFolder);
+
 // The version files: the program's own, the one downloaded from the maker's
 // server by Check for Update, and the version history.
 QString localVersionFilePath(const QString &programFolder);

@@ -1,5 +1,6 @@
 // Restart: starts the main program again after it has ended itself (after a
 // backup or a change of database file), and ends. It shows no window.
+#include "desktop/ProgramIcon.h"
 #include "platform/QtPlatform.h"
 #include "restart/RestartProgram.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString title = QStringLiteral("Restart");
     QApplication::setApplicationName(title);
+    QApplication::setWindowIcon(vialdex::programWindowIcon());
     vialdex::QtPlatform platform(title);
     return vialdex::restartMainProgram(platform, QCoreApplication::applicationDirPath());
 }

@@ -15,6 +15,7 @@ packages=(
   python3-rdkit python3-pil
   librdkit-dev libboost-dev libcairo2-dev libgif-dev
   xvfb xauth xdotool openbox x11-utils
+  dpkg-dev file desktop-file-utils appstream lintian
 )
 
 missing=()

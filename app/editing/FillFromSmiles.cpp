@@ -32,7 +32,7 @@ QString saveDrawnStructure(Form1 &form, SmilesChemistry &chemistry, const QStrin
     const QImage picture = chemistry.picture(smiles, form.ui.chemstrimagebox->contentsRect().size(), Caption::None);
     if (picture.isNull())
         throw std::runtime_error("Drawing the structure took too long.");
-    return saveStructurePicture(form.programFolder(), form.ui.nametxt->toPlainText(), encodeGif(picture));
+    return saveStructurePicture(form.recordsFolder(), form.ui.nametxt->toPlainText(), encodeGif(picture));
 }
 
 } // namespace

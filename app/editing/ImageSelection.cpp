@@ -21,7 +21,7 @@ std::optional<QString> askForPictureFile(Form1 &form)
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Browse GIF Image File");
-    request.initialFolder = structuresFolderPath(form.programFolder());
+    request.initialFolder = structuresFolderPath(form.recordsFolder());
     request.filter = QStringLiteral("GIF Images|*.GIF");
     return form.platform().openFileName(&form, request);
 }
@@ -67,7 +67,7 @@ void selectStructureImage(Form1 &form)
     // After the dialog: the user picks first, then learns the file is not taken.
     if (!checkRecordLimit(form))
         return;
-    form.ui.Text8->setText(imagePathToStore(*file, form.programFolder()));
+    form.ui.Text8->setText(imagePathToStore(*file, form.recordsFolder()));
     refreshStructurePicture(form);
 }
 

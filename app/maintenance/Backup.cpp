@@ -39,7 +39,7 @@ QString copyIntoBackupFolder(Form1 &form, const QString &backupFolder)
         throw FileCopyError(
             QStringLiteral("The backup folder \"%1\" cannot be created: %2").arg(backupFolder, failure));
     const QString backup = QDir(backupFolder).filePath(backupFileName(form.platform().currentDateTime()));
-    const QString database = databaseFilePath(form.programFolder());
+    const QString database = databaseFilePath(form.recordsFolder());
     const auto progress = form.platform().showProgress(&form, QStringLiteral("Backing up the database..."),
                                                        QFileInfo(database).size(), Cancel::Offered);
     StagedCopy copy(database, backupFolder, [&progress](qint64 done, qint64) { return progress->setDone(done); });

@@ -97,28 +97,28 @@ QString refusedCopy(const QString &chosen, const QString &programFolder, const S
     return notSound(chosen, sentence(why));
 }
 
-// A copy of the chosen database as SQLite reads it, in the program folder,
+// A copy of the chosen database as SQLite reads it, in the records folder,
 // taken into use as a record set (which also prepares its search keys) and
 // read through whole: a file that is not a sound Vialdex database goes no
 // further. Throws FileCopyError saying why.
 std::unique_ptr<StagedCopy> checkedCopy(Form1 &form, const QString &chosen)
 {
-    const QString &programFolder = form.programFolder();
+    const QString &recordsFolder = form.recordsFolder();
     const auto progress = form.platform().showProgress(&form, QStringLiteral("Copying the database..."), kPercent,
                                                        Cancel::Offered);
     std::unique_ptr<StagedCopy> copy;
     try {
-        copy = std::make_unique<StagedCopy>(chosen, programFolder, [&progress](qint64 done, qint64 total) {
+        copy = std::make_unique<StagedCopy>(chosen, recordsFolder, [&progress](qint64 done, qint64 total) {
             return progress->setDone(total > 0 ? done * kPercent / total : kPercent);
         }, StagedCopy::Content::CommittedDatabase);
     } catch (const DatabaseCopyError &e) {
-        throw FileCopyError(unreadable(chosen, programFolder, e));
+        throw FileCopyError(unreadable(chosen, recordsFolder, e));
     }
     try {
         RecordSet candidate(copy->path());
         candidate.checkIntegrity();
     } catch (const RecordSetError &e) {
-        throw FileCopyError(refusedCopy(chosen, programFolder, *copy, e));
+        throw FileCopyError(refusedCopy(chosen, recordsFolder, *copy, e));
     }
     return copy;
 }
@@ -133,7 +133,7 @@ void selectDatabase(Form1 &form)
     const std::optional<QString> chosen = askForDatabaseFile(form, *backupFolder);
     if (!chosen)
         return;
-    const QString database = databaseFilePath(form.programFolder());
+    const QString database = databaseFilePath(form.recordsFolder());
     if (isTheDatabaseItself(*chosen, database)) {
         form.platform().showMessage(&form,
                                     {QStringLiteral("This is the database Vialdex uses now; nothing was changed."),

@@ -3,9 +3,9 @@
 #include "app/navigation/Navigation.h"
 #include "app/recordlist/RecordListWindow.h"
 #include "app/records/Form1.h"
+#include "files/ProgramFiles.h"
 
 #include <QAction>
-#include <QDir>
 
 namespace vialdex {
 
@@ -45,7 +45,7 @@ void showRecordList(Form1 &form)
     if (!list) {
         list = new RecordListWindow([&form] { return recordSetOf(form); },
                                     [&form](qint64 row) { return moveMainWindow(form, row); },
-                                    QDir(form.programFolder()).filePath(QStringLiteral("RecordList.ini")), &form);
+                                    recordListSettingsPath(form.recordsFolder()), &form);
         form.Data1().setRecordsChangedHandler([list] { list->recordsChanged(); });
     }
     list->show();

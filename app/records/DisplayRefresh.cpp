@@ -93,7 +93,7 @@ QString reRootedImagePath(const QString &image, const QString &programFolder)
 void reRootImagePath(Form1 &form)
 {
     skipOnFailure([&form] {
-        form.ui.Text5->setText(reRootedImagePath(form.ui.Text8->text(), form.programFolder()));
+        form.ui.Text5->setText(reRootedImagePath(form.ui.Text8->text(), form.recordsFolder()));
     });
 }
 

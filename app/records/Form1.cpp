@@ -340,7 +340,13 @@ LineBox *makeHiddenLineBox(const char *name, QWidget *client, const Place &p)
 } // namespace
 
 Form1::Form1(const QString &programFolder, Platform &platform, QWidget *parent)
-    : QMainWindow(parent), m_programFolder(programFolder), m_platform(platform), m_backupSetting(programFolder)
+    : Form1(programFolder, programFolder, platform, parent)
+{
+}
+
+Form1::Form1(const QString &programFolder, const QString &recordsFolder, Platform &platform, QWidget *parent)
+    : QMainWindow(parent), m_programFolder(programFolder), m_recordsFolder(recordsFolder), m_platform(platform),
+      m_backupSetting(recordsFolder)
 {
     buildWindow();
     m_data1 = std::make_unique<DataBinding>(boundBoxes(), ui.record2label);

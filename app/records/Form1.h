@@ -100,11 +100,17 @@ public:
     // Builds the controls and the binding of the database file in
     // programFolder; opens nothing yet (see startUp in StartUp.h).
     Form1(const QString &programFolder, Platform &platform, QWidget *parent = nullptr);
+    // The same with the database, Structures/ and the backup folder setting
+    // in recordsFolder (see RecordsFolder.h).
+    Form1(const QString &programFolder, const QString &recordsFolder, Platform &platform, QWidget *parent = nullptr);
     ~Form1() override;
 
     Controls ui{};
 
+    // The folder of the programs, and the folder of the records: the
+    // database, Structures/, sc-folder.txt and the copies of Select Database.
     const QString &programFolder() const { return m_programFolder; }
+    const QString &recordsFolder() const { return m_recordsFolder; }
     Platform &platform() const { return m_platform; }
     DataBinding &Data1() { return *m_data1; }
 
@@ -165,6 +171,7 @@ private:
     BoundBoxes boundBoxes() const;
 
     QString m_programFolder;
+    QString m_recordsFolder;
     Platform &m_platform;
     std::unique_ptr<DataBinding> m_data1;
     BackupFolderSetting m_backupSetting;

@@ -5,6 +5,7 @@
 #include "app/records/FailureMessage.h"
 #include "app/records/Form1.h"
 #include "app/records/RecordLimit.h"
+#include "app/records/RecordsFolder.h"
 #include "app/records/SkipOnFailure.h"
 #include "files/ProgramFiles.h"
 #include "files/TemporaryFiles.h"
@@ -117,17 +118,19 @@ void readBackupFolderSetting(Form1 &form)
 // absolute path names no folder.
 void removeCopiesCutShort(const Form1 &form)
 {
-    removeStagedCopyLeftovers(form.programFolder());
+    removeStagedCopyLeftovers(form.recordsFolder());
     if (QDir::isAbsolutePath(form.backupFolder()))
         removeStagedCopyLeftovers(form.backupFolder());
 }
 
 } // namespace
 
-void startUp(Form1 &form)
+void startUp(Form1 &form, const QString &notice)
 {
     runLoadSequence(form);
     showWindow(form);
+    if (!notice.isEmpty())
+        form.platform().showMessage(&form, {notice, kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
     openDatabaseAtStart(form);
     runActivationSequence(form);
     removeCopiesCutShort(form); // once the backup folder setting is read
@@ -140,7 +143,7 @@ void runLoadSequence(Form1 &form)
     centreFrameOn(form, screenArea(form));
     showUnsortedOrderLabel(form);
     form.ui.Text3->setText(QStringLiteral("/"));
-    form.Data1().setDatabaseName(databaseFilePath(form.programFolder()));
+    form.Data1().setDatabaseName(databaseFilePath(form.recordsFolder()));
 }
 
 // A long rebuild of the search keys shows a progress window, made when the
@@ -156,6 +159,8 @@ void openDatabaseAtStart(Form1 &form)
     };
     try {
         form.Data1().open(showProgress);
+        if (!canSaveInto(form.Data1().databaseName()))
+            showDatabaseMessage(form, readOnlyDatabaseText(form.Data1().databaseName()));
     } catch (const DatabaseOpenError &e) {
         const bool damaged = e.reason() == DatabaseOpenError::Reason::Damaged;
         showDatabaseMessage(form, damaged ? e.message() + QStringLiteral("\n\n") + kRestoreBackup : e.message());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace vialdex {
 
 class Form1;
@@ -7,8 +9,9 @@ class Form1;
 // What brings the main window into its working state: the load sequence,
 // the window shown (centred again once the window manager has framed it),
 // the opening of the database, and the activation sequence once. Every
-// message of the start-up stands over the window.
-void startUp(Form1 &form);
+// message of the start-up stands over the window; a notice, when given, is
+// told first, once the window is on screen.
+void startUp(Form1 &form, const QString &notice = {});
 
 // Runs once per start: centres the window, shows the Un-Sorted order label,
 // sets Text3 (the stand-in for the Windows drive: there are no drive letters
@@ -19,7 +22,8 @@ void runLoadSequence(Form1 &form);
 // message box that names the file and the reason; the window stays empty and
 // nothing is created or changed on disk. A rebuild of the search keys shows
 // a progress window. A file that SQLite reports damaged, at open or later,
-// is told once, with the advice to restore a backup.
+// is told once, with the advice to restore a backup; so is a file whose
+// changes cannot be saved (see canSaveInto in RecordsFolder.h).
 void openDatabaseAtStart(Form1 &form);
 
 // Runs at start and each time the window becomes active after another window

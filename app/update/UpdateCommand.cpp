@@ -2,6 +2,7 @@
 
 #include "app/records/Form1.h"
 #include "app/update/Dialog.h"
+#include "app/update/InstalledBuild.h"
 #include "app/update/VersionCheck.h"
 #include "app/web/Servers.h"
 #include "platform/TextBoxes.h"
@@ -35,7 +36,8 @@ void showDownloadWindow(Form1 &form)
 void checkForNewerVersion(Form1 &form)
 {
     const std::optional<VersionCheckOutcome> outcome =
-        checkForUpdate(form.platform(), &form, form.programFolder(), makerServer());
+        checkForUpdate(form.platform(), &form, form.programFolder(), makerServer(), kVersionCheckDeadline,
+                       installedByPackage() ? std::optional(PackagedBuild{form.recordsFolder()}) : std::nullopt);
     if (!outcome)
         return;
     form.ui.Downloadtxt->setText(outcome->downloadText);

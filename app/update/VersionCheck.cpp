@@ -54,6 +54,13 @@ bool isText(const QByteArray &bytes)
     });
 }
 
+MessageBoxRequest installThroughPackageManagerMessage(const QString &webText)
+{
+    return {QStringLiteral("New version   ") + webText
+                + QStringLiteral("   available: install it through your package manager."),
+            kUpdateCaption, MessageButtons::Ok, MessageIcon::Information};
+}
+
 MessageBoxRequest noUpdateServerMessage()
 {
     return {QStringLiteral("This build of Vialdex has no update server set, so it cannot check for updates."),
@@ -180,13 +187,14 @@ QString ReadVersionFile(Platform &platform, QWidget *parent, const QString &path
 }
 
 std::optional<VersionCheckOutcome> checkForUpdate(Platform &platform, QWidget *parent, const QString &programFolder,
-                                                  const QString &makerServer, std::chrono::milliseconds deadline)
+                                                  const QString &makerServer, std::chrono::milliseconds deadline,
+                                                  const std::optional<PackagedBuild> &packaged)
 {
     if (makerServer.isEmpty()) {
         platform.showMessage(parent, noUpdateServerMessage());
         return std::nullopt;
     }
-    const QString downloadedCopy = downloadedVersionFilePath(programFolder);
+    const QString downloadedCopy = downloadedVersionFilePath(packaged ? packaged->downloadFolder : programFolder);
     if (!DownloadVersionFile(platform, parent, makerUrl(makerServer, kWebVersionFilePath), downloadedCopy, deadline))
         return std::nullopt;
 
@@ -197,6 +205,9 @@ std::optional<VersionCheckOutcome> checkForUpdate(Platform &platform, QWidget *p
     // Plain strings, code unit by code unit: 2.2.10 sorts before 2.2.5.
     if (outcome.localText == outcome.downloadText) {
         platform.showMessage(parent, latestVersionMessage(outcome.localText));
+        QFile::remove(downloadedCopy);
+    } else if (outcome.localText < outcome.downloadText && packaged) {
+        platform.showMessage(parent, installThroughPackageManagerMessage(outcome.downloadText));
         QFile::remove(downloadedCopy);
     } else if (outcome.localText < outcome.downloadText) {
         const MessageResult answer = platform.showMessage(parent, newVersionMessage(outcome.downloadText));

@@ -46,8 +46,17 @@ struct VersionCheckOutcome {
 // maker's server (host, with an optional port) and tells the user the
 // result. Nothing when the check did not run to its end: this build has no
 // maker's server set (which it says), or the user cancelled the wait.
+//
+// A build installed by a package (packaged) keeps the downloaded copy in the
+// user's records folder, since the package manager owns the program folder,
+// and tells a newer version as one to install through the package manager:
+// nothing is downloaded, downloadAccepted stays false.
+struct PackagedBuild {
+    QString downloadFolder;
+};
 std::optional<VersionCheckOutcome> checkForUpdate(Platform &platform, QWidget *parent, const QString &programFolder,
                                                   const QString &makerServer,
-                                                  std::chrono::milliseconds deadline = kVersionCheckDeadline);
+                                                  std::chrono::milliseconds deadline = kVersionCheckDeadline,
+                                                  const std::optional<PackagedBuild> &packaged = std::nullopt);
 
 } // namespace vialdex

@@ -3,13 +3,13 @@
 #include "app/records/Form1.h"
 #include "app/web/Servers.h"
 #include "app/web/WebAddresses.h"
+#include "desktop/ProgramIcon.h"
 #include "platform/ChameleonButton.h"
 #include "platform/Twips.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
+#include <QPixmap>
 
 namespace vialdex {
 
@@ -18,38 +18,6 @@ namespace {
 constexpr int kWidth = 5310;
 constexpr int kHeight = 4455;
 constexpr quint32 kDarkRed = 0x000000C0;
-
-// The program's icon: a white conical flask on a blue tile.
-QPixmap programIcon(int size)
-{
-    QPixmap icon(size, size);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 32.0, size / 32.0);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x1F, 0x4E, 0xA8));
-    painter.drawRoundedRect(QRectF(0, 0, 32, 32), 6, 6);
-    QPainterPath flask;
-    flask.moveTo(13, 5);
-    flask.lineTo(19, 5);
-    flask.lineTo(19, 13);
-    flask.lineTo(26, 26);
-    flask.lineTo(6, 26);
-    flask.lineTo(13, 13);
-    flask.closeSubpath();
-    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(flask);
-    QPainterPath liquid;
-    liquid.moveTo(10, 19);
-    liquid.lineTo(22, 19);
-    liquid.lineTo(25, 25);
-    liquid.lineTo(7, 25);
-    liquid.closeSubpath();
-    painter.fillPath(liquid, QColor(0x7F, 0xD1, 0xF5));
-    return icon;
-}
 
 // The maker's home page, or nothing when this build has none.
 QString homePageLine()
@@ -85,7 +53,7 @@ void frmAbout::buildControls()
     auto *picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
     placeInTwips(picIcon, 240, 240, 540, 540);
-    picIcon->setPixmap(programIcon(picIcon->width()));
+    picIcon->setPixmap(QPixmap::fromImage(programIconImage(picIcon->width())));
 
     struct Line {
         const char *name;

@@ -214,6 +214,45 @@ private slots:
         QCOMPARE(server.requests.front().path, QByteArray("/apps/VialdexVersion.txt"));
     }
 
+    void packagedBuild_data()
+    {
+        QTest::addColumn<QByteArray>("web");
+        QTest::addColumn<Messages>("messages");
+        const MessageBoxRequest throughPackageManager{
+            QStringLiteral("New version   2.2.6   available: install it through your package manager."),
+            QStringLiteral("Vialdex Update"), MessageButtons::Ok, MessageIcon::Information};
+        QTest::newRow("newer") << QByteArray("2.2.6") << Messages{throughPackageManager};
+        QTest::newRow("the same") << QByteArray("2.2.5") << Messages{latest(QStringLiteral("2.2.5"))};
+        QTest::newRow("older") << QByteArray("2.2.4") << Messages{};
+    }
+
+    // A build installed by a package reads the version file as any build,
+    // keeps the downloaded copy in the records folder, and leaves a newer
+    // version to the package manager: nothing offered for download, nothing
+    // written into the program folder.
+    void packagedBuild()
+    {
+        QFETCH(QByteArray, web);
+        QFETCH(Messages, messages);
+        QTemporaryDir program;
+        QTemporaryDir records;
+        writeFileBytes(program.filePath(QStringLiteral("VialdexVersion.txt")), "2.2.5");
+        test::TestHttpServer server;
+        server.serve("/apps/VialdexVersion.txt", web);
+        ScriptedPlatform platform;
+
+        const auto outcome = checkForUpdate(platform, nullptr, program.path(), server.host(), kTestDeadline,
+                                            PackagedBuild{records.path()});
+
+        verifyMessages(platform, messages);
+        QVERIFY(outcome);
+        QCOMPARE(outcome->downloadText, QString::fromUtf8(web));
+        QVERIFY(!outcome->downloadAccepted);
+        QCOMPARE(QDir(program.path()).entryList(QDir::Files), QStringList{"VialdexVersion.txt"});
+        const QByteArray copyLeft = web == "2.2.4" ? web : kMissing; // as in any build
+        QCOMPARE(readFile(records.filePath(QStringLiteral("VialdexWebVersion.txt"))), copyLeft);
+    }
+
     // The request is never answered from a cache.
     void bypassesCache()
     {

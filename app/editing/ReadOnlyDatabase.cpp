@@ -1,0 +1,18 @@
+#include "app/editing/ReadOnlyDatabase.h"
+
+#include "app/records/FailureMessage.h"
+#include "app/records/Form1.h"
+#include "app/records/RecordsFolder.h"
+
+namespace vialdex {
+
+bool refuseChangeToReadOnlyDatabase(Form1 &form)
+{
+    const QString &database = form.Data1().databaseName();
+    if (!form.Data1().hasRecordset() || canSaveInto(database))
+        return false;
+    form.platform().showMessage(&form, failureMessage(readOnlyDatabaseText(database)));
+    return true;
+}
+
+} // namespace vialdex

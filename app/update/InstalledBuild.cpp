@@ -1,0 +1,10 @@
+#include "app/update/InstalledBuild.h"
+
+namespace vialdex {
+
+bool installedByPackage()
+{
+    return VIALDEX_INSTALLED_BUILD;
+}
+
+} // namespace vialdex
