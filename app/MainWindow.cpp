@@ -5,6 +5,7 @@
 #include "app/editing/NewEdit.h"
 #include "app/editing/SaveDelete.h"
 #include "app/export/ExportCommands.h"
+#include "app/importwindow/ImportCommand.h"
 #include "app/maintenance/Backup.h"
 #include "app/maintenance/ClearDatabase.h"
 #include "app/maintenance/Form3.h"
@@ -66,6 +67,7 @@ const CommandRow kCommands[] = {
     // Export and print
     {&C::mnuExportSingle, nullptr, exportSingleRecord},
     {&C::mnuExportDatabase, nullptr, exportEntireDatabase},
+    {&C::mnuImport, nullptr, importRecords},
     {&C::mnuPrint, nullptr, printShownRecord},
     // Web links, web search, information windows and Exit
     {&C::mnuLink1, nullptr, openLink1},

@@ -1,14 +1,19 @@
 #include "app/chemistry/SmilesChemistry.h"
+#include "app/export/WorkbookExport.h"
 #include "app/import/ColumnMatch.h"
 #include "app/import/DelimitedText.h"
 #include "app/import/RowCheck.h"
+#include "app/import/SdFile.h"
+#include "app/import/Workbooks.h"
 #include "app/records/store/RecordSet.h"
 #include "data/DatabaseBuilder.h"
 #include "tests/support/Files.h"
 #include "tests/support/Records.h"
 
 #include <QTemporaryDir>
+
 #include <QtTest>
+#include <zip.h>
 
 using namespace vialdex;
 
@@ -34,6 +39,35 @@ QStringList problemTexts(const std::vector<RowProblem> &problems)
     for (const RowProblem &p : problems)
         texts << QStringLiteral("%1 %2: %3").arg(p.row).arg(QString::fromLatin1(columnName(p.column)), p.text);
     return texts;
+}
+
+// A small Excel workbook as other programs write it: shared strings with
+// rich text runs and a phonetic guide, inline strings, numbers stored as
+// doubles, a row left out.
+void writeForeignXlsx(const QString &path)
+{
+    const std::pair<const char *, QByteArray> parts[] = {
+        {"xl/workbook.xml", "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                            "<sheets><sheet name=\"Lab\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships><Relationship Id=\"rId7\" Target=\"worksheets/lab.xml\"/></Relationships>"},
+        {"xl/sharedStrings.xml", "<sst><si><t>Name</t></si><si><r><t>Acet</t></r><r><rPr><b/></rPr><t>one</t></r>"
+                                 "<rPh><t>x</t></rPh></si></sst>"},
+        {"xl/worksheets/lab.xml",
+         "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+         "<c r=\"B1\" t=\"inlineStr\"><is><t>MW</t></is></c></row>"
+         "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\"><v>58.079999999999998</v></c></row>"
+         "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>\xC3\x84thanol</t></is></c>"
+         "<c r=\"C4\"><f>1+45</f><v>46</v></c></row></sheetData></worksheet>"},
+    };
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    QVERIFY(archive);
+    for (const auto &[name, content] : parts) {
+        zip_source_t *source = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
+        QVERIFY(zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) >= 0);
+    }
+    QCOMPARE(zip_close(archive), 0);
 }
 
 } // namespace
@@ -248,6 +282,94 @@ private slots:
                               "2 CAS: The same CAS number as record 1 in the database, \"Caffeine\".",
                               "3 CAS: The same CAS number as row 2 of the file.",
                               "3 SMILES: The same structure as row 2 of the file."}));
+    }
+
+    // The title, the structure as SMILES and every data item; a molecule
+    // that cannot be read keeps its row, empty.
+    void sdFile()
+    {
+        const QByteArray ethanol = "Ethanol\n     RDKit          2D\n\n"
+                                   "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+                                   "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                   "    1.2990    0.7500    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                   "    2.5981   -0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                   "  1  2  1  0\n  2  3  1  0\nM  END\n"
+                                   ">  <CAS>  (1) \n64-17-5\n\n>  <MW>  (1) \n46.07\n\n$$$$\n";
+        const QByteArray broken = "Broken\n     RDKit          2D\n\n"
+                                  "  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                                  "    0.0000    0.0000    0.0000 Xx  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                  "M  END\n>  <CAS>\n1-11-1\n\n$$$$\n";
+        const QByteArray water = "\xC3\x84qua\n     RDKit          2D\n\n"
+                                 "  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                                 "    0.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                 "M  END\n>  <Formula>\nH2O\n\n$$$$\n";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("three.sdf"));
+        test::writeFileBytes(path, ethanol + broken + water);
+        const ImportTable table = readSdFile(path);
+        QCOMPARE(table.headers, (QStringList{"Name", "SMILES", "CAS", "MW", "Formula"}));
+        QCOMPARE(table.rows,
+                 (std::vector<QStringList>{
+                     {"Ethanol", "CCO", "64-17-5", "46.07", ""}, {"", "", "", "", ""}, {"Äqua", "O", "", "", "H2O"}}));
+    }
+
+    void foreignXlsx()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lab.xlsx"));
+        writeForeignXlsx(path);
+        const ImportTable table = readXlsxFile(path);
+        QCOMPARE(table.headers, (QStringList{"Name", "MW", ""}));
+        QCOMPARE(table.rows, (std::vector<QStringList>{{"Acetone", "58.08", ""}, {"Äthanol", "", "46"}}));
+    }
+
+    void numbersAsWritten_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("58.08") << 58.08 << "58.08";
+        QTest::newRow("whole") << 194.0 << "194";
+        QTest::newRow("negative") << -114.1 << "-114.1";
+        QTest::newRow("small") << 0.0001 << "0.0001";
+    }
+
+    void numbersAsWritten()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(numberText(value), text);
+    }
+
+    // What the program's own export writes comes back unchanged.
+    void workbookRoundTrips_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("xls") << int(WorkbookFormat::Xls);
+        QTest::newRow("xlsx") << int(WorkbookFormat::Xlsx);
+    }
+
+    void workbookRoundTrips()
+    {
+        QFETCH(int, format);
+        const std::vector<ChemicalRecord> records{
+            test::record("Äthanol", {{Column::CAS, "64-17-5"},
+                                     {Column::MolWeight, "46.07"},
+                                     {Column::SpecialNote, "Keep closed.\nAway from light."}}),
+            test::record("Water, pure", {{Column::SMILES, "O"}}),
+        };
+        QTemporaryDir dir;
+        const QString path = dir.filePath(format == int(WorkbookFormat::Xls) ? "out.xls" : "out.xlsx");
+        const RecordFeed feed = [&](const RecordVisitor &visit) {
+            for (const ChemicalRecord &r : records)
+                if (!visit(r))
+                    return false;
+            return true;
+        };
+        QCOMPARE(exportWorkbook(path, WorkbookFormat(format), qint64(records.size()), feed), ExportOutcome::Written);
+        const ImportTable table = format == int(WorkbookFormat::Xls) ? readXlsFile(path) : readXlsxFile(path);
+        QCOMPARE(table.headers, columnNames());
+        const std::vector<ChemicalRecord> back = recordsOf(table, matchColumns(table.headers, noCaptions()));
+        QVERIFY(test::sameRecords(back, records));
     }
 
     void checkCanBeStopped()
