@@ -54,6 +54,8 @@ private:
         const auto found = m_cells.constFind(item);
         if (found != m_cells.constEnd())
             return *found;
+        if (item.compare(QLatin1String("SMILES"), Qt::CaseInsensitive) == 0)
+            return kSmilesCell; // the code as written wins over the one made from the molecule
         if (item.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
             m_table.headers[kTitleCell] = QStringLiteral("Title");
         m_table.headers << item;

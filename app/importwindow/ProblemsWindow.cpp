@@ -1,5 +1,7 @@
 #include "app/importwindow/ProblemsWindow.h"
 
+#include "app/export/RecordFiles.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,15 +14,6 @@
 namespace vialdex {
 
 namespace {
-
-QString csvField(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
 
 QPushButton *addButton(QHBoxLayout *row, const QString &text, const char *name)
 {

@@ -1,7 +1,9 @@
 #include "app/chemistry/SmilesChemistry.h"
+#include "app/export/RecordFiles.h"
 #include "app/export/WorkbookExport.h"
 #include "app/import/ColumnMatch.h"
 #include "app/import/DelimitedText.h"
+#include "app/import/ImportFile.h"
 #include "app/import/RowCheck.h"
 #include "app/import/SdFile.h"
 #include "app/import/Workbooks.h"
@@ -370,6 +372,62 @@ private slots:
         QCOMPARE(table.headers, columnNames());
         const std::vector<ChemicalRecord> back = recordsOf(table, matchColumns(table.headers, noCaptions()));
         QVERIFY(test::sameRecords(back, records));
+    }
+
+    // CSV and SD files of the program's own export come back unchanged
+    // through the reader that their extension picks.
+    void recordFileRoundTrips_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QStringList>("withoutStructure");
+        QTest::newRow("csv") << int(RecordFileFormat::Csv) << "out.csv" << QStringList{};
+        QTest::newRow("sdf") << int(RecordFileFormat::Sd) << "out.sdf"
+                             << QStringList{"record 2, \"Water, \"pure\"\"", "record 3, \"Unknown\""};
+    }
+
+    void recordFileRoundTrips()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, fileName);
+        const std::vector<ChemicalRecord> records{
+            test::record("Äthanol", {{Column::CAS, "64-17-5"},
+                                     {Column::MolWeight, "46.07"},
+                                     {Column::SMILES, "OCC"},
+                                     {Column::SpecialNote, "Keep closed.\nAway from light."}}),
+            test::record("Water, \"pure\"", {{Column::IUPAC, "oxidane"}}),
+            test::record("Unknown", {{Column::SMILES, "C1CC"}, {Column::Link2, "http://example.org/a,b"}}),
+        };
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        const RecordFeed feed = [&](const RecordVisitor &visit) {
+            for (const ChemicalRecord &r : records)
+                if (!visit(r))
+                    return false;
+            return true;
+        };
+        const RecordFileOutcome outcome = exportRecordFile(path, RecordFileFormat(format), feed);
+        QCOMPARE(outcome.outcome, ExportOutcome::Written);
+        QFETCH(QStringList, withoutStructure);
+        QCOMPARE(outcome.withoutStructure, withoutStructure);
+        const ImportTable table = readImportFile(path);
+        const std::vector<ChemicalRecord> back = recordsOf(table, matchColumns(table.headers, noCaptions()));
+        QCOMPARE(back.size(), records.size());
+        for (std::size_t i = 0; i < records.size(); ++i)
+            for (Column column : kAllColumns)
+                QCOMPARE(back[i][column], records[i][column]);
+    }
+
+    void csvExportBytes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("one.csv");
+        const RecordFeed feed = [](const RecordVisitor &visit) {
+            return visit(test::record("A \"B\"", {{Column::Link2, "x,y"}}));
+        };
+        exportRecordFile(path, RecordFileFormat::Csv, feed);
+        QCOMPARE(test::fileBytes(path),
+                 columnNames().join(',').toUtf8() + "\r\n\"A \"\"B\"\"\"" + QByteArray(19, ',') + "\"x,y\"\r\n");
     }
 
     void checkCanBeStopped()
