@@ -6,6 +6,7 @@
 #include "app/editing/ReadOnlyDatabase.h"
 #include "app/editing/SaveDelete.h"
 #include "app/export/ExportCommands.h"
+#include "app/importwindow/ImportCommand.h"
 #include "app/maintenance/Backup.h"
 #include "app/maintenance/ClearDatabase.h"
 #include "app/maintenance/Form3.h"
@@ -71,6 +72,7 @@ const CommandRow kCommands[] = {
     // Export and print
     {&C::mnuExportSingle, nullptr, exportSingleRecord},
     {&C::mnuExportDatabase, nullptr, exportEntireDatabase},
+    {&C::mnuImport, nullptr, importRecords},
     {&C::mnuPrint, nullptr, printShownRecord},
     // Web links, web search, information windows and Exit
     {&C::mnuLink1, nullptr, openLink1},

@@ -56,6 +56,7 @@ const AvailabilityRow kAvailability[] = {
     {&C::mnuExport,            E,      D,    D},
     {&C::mnuExportSingle,      E,      D,    D},
     {&C::mnuExportDatabase,    E,      D,    D},
+    {&C::mnuImport,            E,      D,    D},
     {&C::mnuBackup,            E,      D,    D},
     {&C::mnuClearDB,           E,      D,    D},
     {&C::mnuSelectBackup,      E,      D,    K},

@@ -2,6 +2,7 @@
 
 #include "app/export/ExportError.h"
 #include "app/export/RecordBlock.h"
+#include "app/export/RecordFiles.h"
 #include "app/export/RecordPrint.h"
 #include "app/export/TargetPath.h"
 #include "app/export/WorkbookExport.h"
@@ -25,8 +26,11 @@ namespace {
 
 const QString kSingleRecordFilter =
     QStringLiteral("Simple Text File|*.txt|Microsoft Word Document|*.doc|Microsoft Excel Document|*.xls");
-const QString kWorkbookFilter = QStringLiteral("Microsoft Excel Document|*.xls|Excel Workbook|*.xlsx");
-constexpr int kXlsxFilterIndex = 2;
+const QString kWorkbookFilter =
+    QStringLiteral("Microsoft Excel Document|*.xls|Excel Workbook|*.xlsx|CSV File (UTF-8)|*.csv|SD File|*.sdf");
+
+// The kinds of file Entire Database writes, in the order of the filter list.
+enum class TableFile { Xls = 1, Xlsx, Csv, Sd };
 
 // The file to export to, chosen in the save dialog with the first filter
 // entry shown. The dialog is a new one on each use and starts without a file
@@ -58,16 +62,20 @@ void showFailure(Form1 &form, const ExportError &error)
     form.platform().showMessage(&form, failureMessage(error.message()));
 }
 
-// The name's extension decides; a name without one of the two follows the
+// The name's extension decides; a name without one of the four follows the
 // filter entry the user chose.
-WorkbookFormat chosenFormat(const ChosenFile &chosen)
+TableFile chosenKind(const ChosenFile &chosen)
 {
-    const QString suffix = QFileInfo(chosen.fileName).suffix();
-    if (suffix.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
-        return WorkbookFormat::Xlsx;
-    if (suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
-        return WorkbookFormat::Xls;
-    return chosen.filterIndex == kXlsxFilterIndex ? WorkbookFormat::Xlsx : WorkbookFormat::Xls;
+    const QString suffix = QFileInfo(chosen.fileName).suffix().toLower();
+    if (suffix == QLatin1String("xlsx"))
+        return TableFile::Xlsx;
+    if (suffix == QLatin1String("xls"))
+        return TableFile::Xls;
+    if (suffix == QLatin1String("csv"))
+        return TableFile::Csv;
+    if (suffix == QLatin1String("sdf"))
+        return TableFile::Sd;
+    return chosen.filterIndex >= 1 && chosen.filterIndex <= 4 ? TableFile(chosen.filterIndex) : TableFile::Xls;
 }
 
 // The records of DATA1 in table order, read through the window's record set
@@ -85,12 +93,36 @@ qint64 tableRecordCount(Form1 &form)
     return count;
 }
 
-ExportOutcome exportTable(Form1 &form, const ChosenFile &chosen, qint64 count)
+RecordFileOutcome exportTable(Form1 &form, const ChosenFile &chosen, qint64 count)
 {
     const auto progress =
         form.platform().showProgress(&form, QStringLiteral("Exporting the database..."), count, Cancel::Offered);
-    return exportWorkbook(chosen.fileName, chosenFormat(chosen), count, tableRecords(form),
-                          [&progress](qint64 done) { return progress->setDone(done); });
+    const auto report = [&progress](qint64 done) { return progress->setDone(done); };
+    switch (chosenKind(chosen)) {
+    case TableFile::Csv:
+        return exportRecordFile(chosen.fileName, RecordFileFormat::Csv, tableRecords(form), report);
+    case TableFile::Sd:
+        return exportRecordFile(chosen.fileName, RecordFileFormat::Sd, tableRecords(form), report);
+    case TableFile::Xlsx:
+        return {exportWorkbook(chosen.fileName, WorkbookFormat::Xlsx, count, tableRecords(form), report), {}};
+    case TableFile::Xls:
+        break;
+    }
+    return {exportWorkbook(chosen.fileName, WorkbookFormat::Xls, count, tableRecords(form), report), {}};
+}
+
+// The records an SD file holds without a structure, the first twenty named.
+QString withoutStructureNote(const QStringList &records)
+{
+    if (records.isEmpty())
+        return QString();
+    constexpr qsizetype kNamed = 20;
+    QString note = QStringLiteral("\n\nThese records have no structure that can be drawn from their SMILES code and "
+                                  "were written without one: %1")
+                       .arg(records.mid(0, kNamed).join(QStringLiteral("; ")));
+    if (records.size() > kNamed)
+        note += QStringLiteral("; and %1 more").arg(records.size() - kNamed);
+    return note + u'.';
 }
 
 QString writtenRecords(qint64 count)
@@ -99,14 +131,19 @@ QString writtenRecords(qint64 count)
     return count == 1 ? QStringLiteral("1 record was") : number + QStringLiteral(" records were");
 }
 
-void tellOutcome(Form1 &form, ExportOutcome outcome, const QString &path, qint64 count)
+void tellOutcome(Form1 &form, const RecordFileOutcome &result, const ChosenFile &chosen, qint64 count)
 {
     const QString sheet = QString::fromLatin1(kExportSheetName);
+    const QString &path = chosen.fileName;
+    const bool workbook = chosenKind(chosen) == TableFile::Xls || chosenKind(chosen) == TableFile::Xlsx;
     QString text;
-    switch (outcome) {
+    switch (result.outcome) {
     case ExportOutcome::Written:
-        text = QStringLiteral("The database was exported: %1 written to the sheet \"%2\" of \"%3\".")
-                   .arg(writtenRecords(count), sheet, shownPath(path));
+        text = workbook
+                   ? QStringLiteral("The database was exported: %1 written to the sheet \"%2\" of \"%3\".")
+                         .arg(writtenRecords(count), sheet, shownPath(path))
+                   : QStringLiteral("The database was exported: %1 written to \"%2\".%3")
+                         .arg(writtenRecords(count), shownPath(path), withoutStructureNote(result.withoutStructure));
         break;
     case ExportOutcome::SheetAlreadyPresent:
         text = QStringLiteral("The database was not exported: the workbook \"%1\" already has a sheet \"%2\". "
@@ -142,7 +179,7 @@ void exportEntireDatabase(Form1 &form)
         return;
     const qint64 count = tableRecordCount(form);
     try {
-        tellOutcome(form, exportTable(form, *chosen, count), chosen->fileName, count);
+        tellOutcome(form, exportTable(form, *chosen, count), *chosen, count);
     } catch (const ExportError &error) {
         showFailure(form, error);
     }

@@ -19,7 +19,8 @@ void exportSingleRecord(Form1 &form);
 // record of DATA1, in the table's order whatever the window's sort, into the
 // sheet "WorkSheet1" of the workbook the user names: an Excel 97-2003
 // workbook when the name ends in ".xls", an Excel workbook when it ends in
-// ".xlsx", otherwise as the filter entry the user chose. The records are read
+// ".xlsx", CSV text for ".csv", an SD file for ".sdf" (see RecordFiles.h),
+// otherwise as the filter entry the user chose. The records are read
 // through the window's record set, whose order and current record stay as
 // they are. The work shows its progress and may be cancelled, which leaves
 // no file. The end is told: how many records were written, or that the

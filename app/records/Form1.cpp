@@ -1,6 +1,7 @@
 #include "app/records/Form1.h"
 
 #include "app/records/Captions.h"
+#include "app/records/FieldFacts.h"
 #include "platform/ChameleonButton.h"
 #include "platform/TextBoxes.h"
 #include "platform/Twips.h"
@@ -512,6 +513,7 @@ const MenuRow kMenus[] = {
     menu(&C::mnuDatabase, &C::mnuExport, "mnuExport", "&Export"),
     item(&C::mnuExport, &C::mnuExportSingle, "mnuExportSingle", "&Single Record"),
     item(&C::mnuExport, &C::mnuExportDatabase, "mnuExportDatabase", "&Entire Database"),
+    item(&C::mnuDatabase, &C::mnuImport, "mnuImport", "&Import…"),
     separator(&C::mnuDatabase),
     item(&C::mnuDatabase, &C::mnuBackup, "mnuBackup", "&Backup                       Ctrl + B"),
     item(&C::mnuDatabase, &C::mnuSelectBackup, "mnuSelectBackup", "&Select Database        Ctrl + F"),
@@ -566,12 +568,12 @@ void Form1::buildMenus()
     for (const MenuRow &row : kMenus) {
         QMenu *parent = row.parent ? ui.*row.parent : nullptr;
         if (row.menu) {
-            const QString caption = QString::fromLatin1(row.caption);
+            const QString caption = QString::fromUtf8(row.caption);
             QMenu *made = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
             made->setObjectName(QString::fromLatin1(row.name));
             ui.*row.menu = made;
         } else if (row.item) {
-            QAction *made = parent->addAction(QString::fromLatin1(row.caption));
+            QAction *made = parent->addAction(QString::fromUtf8(row.caption));
             made->setObjectName(QString::fromLatin1(row.name));
             ui.*row.item = made;
         } else {
@@ -722,6 +724,27 @@ bool Form1::eventFilter(QObject *watched, QEvent *e)
     if (watched == ui.chemstrimagebox && e->type() == QEvent::MouseMove)
         emit pictureHovered();
     return QMainWindow::eventFilter(watched, e);
+}
+
+namespace {
+
+FieldFacts factsOf(const BoxLayout &box)
+{
+    return {box.caption ? QString::fromUtf8(box.caption) : QString(),
+            box.limit == kNone ? std::nullopt : std::optional<int>(box.limit)};
+}
+
+} // namespace
+
+FieldFacts fieldFacts(Column column)
+{
+    for (const LineBoxLayout &layout : kLineBoxes)
+        if (layout.box.column == column)
+            return factsOf(layout.box);
+    for (const TextBoxLayout &layout : kTextBoxes)
+        if (layout.box.column == column)
+            return factsOf(layout.box);
+    return {};
 }
 
 } // namespace vialdex

@@ -74,7 +74,7 @@ public:
 
         // Menu bar
         QMenu *mnuFile, *mnuDatabase, *mnuExport;
-        QAction *mnuExportSingle, *mnuExportDatabase, *mnuBackup, *mnuSelectBackup, *mnuClearDB;
+        QAction *mnuExportSingle, *mnuExportDatabase, *mnuImport, *mnuBackup, *mnuSelectBackup, *mnuClearDB;
         QAction *mnuPrint, *mnuExit;
         QMenu *mnuView;
         QAction *mnuNext, *mnuPrevious, *mnuFirst, *mnuLast, *mnuLink1, *mnuLink2, *mnuGoogle;

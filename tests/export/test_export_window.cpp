@@ -25,7 +25,8 @@ namespace {
 
 const QString kSingleRecordFilter =
     QStringLiteral("Simple Text File|*.txt|Microsoft Word Document|*.doc|Microsoft Excel Document|*.xls");
-const QString kWorkbookFilter = QStringLiteral("Microsoft Excel Document|*.xls|Excel Workbook|*.xlsx");
+const QString kWorkbookFilter = QStringLiteral(
+    "Microsoft Excel Document|*.xls|Excel Workbook|*.xlsx|CSV File (UTF-8)|*.csv|SD File|*.sdf");
 const QString kForeignWorkbook = QStringLiteral(VIALDEX_EXPORT_TESTS_DIR "/fixtures/foreign_two_sheets.xls");
 
 // The labels of a block, written out here as the file format has them.

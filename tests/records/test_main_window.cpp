@@ -361,7 +361,7 @@ private slots:
 
         QTest::newRow("File") << "mnuFile" << "&File" << QStringList{"mnuDatabase", "-", "mnuPrint", "-", "mnuExit"};
         QTest::newRow("Database") << "mnuDatabase" << "&Database"
-                                  << QStringList{"mnuExport", "-", "mnuBackup", "mnuSelectBackup", "-", "mnuClearDB"};
+                                  << QStringList{"mnuExport", "mnuImport", "-", "mnuBackup", "mnuSelectBackup", "-", "mnuClearDB"};
         QTest::newRow("Export") << "mnuExport" << "&Export" << QStringList{"mnuExportSingle", "mnuExportDatabase"};
         QTest::newRow("View") << "mnuView"
                               << "&View" << QStringList{"mnuNext", "mnuPrevious", "mnuFirst", "mnuLast",
@@ -404,6 +404,7 @@ private slots:
         QTest::newRow("mnuExportDatabase") << "mnuExportDatabase" << "&Entire Database";
         QTest::newRow("mnuBackup") << "mnuBackup" << "&Backup                       Ctrl + B";
         QTest::newRow("mnuSelectBackup") << "mnuSelectBackup" << "&Select Database        Ctrl + F";
+        QTest::newRow("mnuImport") << "mnuImport" << "&Import…";
         QTest::newRow("mnuClearDB") << "mnuClearDB" << "&Clear Database";
         QTest::newRow("mnuPrint") << "mnuPrint" << "&Print          Ctrl + P";
         QTest::newRow("mnuExit") << "mnuExit" << "&Exit            ESC  Key";

@@ -7,6 +7,7 @@
 #include "app/records/store/TextKey.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringList>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -775,6 +776,71 @@ void RecordSet::DeleteAll()
     m_mode = EditMode::None;
     m_pending = ChemicalRecord{};
     goTo(Place::BeforeFirst);
+}
+
+namespace {
+
+QString limitRefusal(qint64 stored, std::size_t adding, qint64 maxRecords)
+{
+    const QLocale english(QLocale::English);
+    return QStringLiteral("The database holds %1 records and the file %2; together they would pass the limit "
+                          "of %3 records. Nothing was imported.")
+        .arg(english.toString(stored), english.toString(static_cast<qint64>(adding)), english.toString(maxRecords));
+}
+
+} // namespace
+
+bool RecordSet::addRecords(const std::vector<ChemicalRecord> &records, qint64 maxRecords,
+                           const StoreProgress &progress)
+{
+    requireOpen();
+    refuseChangesWhenDamaged();
+    const auto stored = static_cast<qint64>(m_order.count());
+    if (stored + static_cast<qint64>(records.size()) > maxRecords)
+        throw RecordSetError(limitRefusal(stored, records.size(), maxRecords));
+    dropPendingChange();
+    std::vector<qint64> rows;
+    rows.reserve(records.size());
+    const bool storedAll = guarded([&] {
+        SQLite::Transaction transaction(*m_db);
+        for (const ChemicalRecord &record : records) {
+            if (progress && rows.size() % 1024 == 0 && !progress(static_cast<qint64>(rows.size())))
+                return false; // the transaction rolls back
+            readyForRun(*m_insertRecord);
+            for (std::size_t i = 0; i < kColumnCount; ++i)
+                bindText(*m_insertRecord, static_cast<int>(i) + 1, record.values[i]);
+            m_insertRecord->exec();
+            rows.push_back(m_db->getLastInsertRowid());
+            writeKeys(rows.back(), record);
+        }
+        commitOwnChange(transaction);
+        return true;
+    });
+    if (!storedAll)
+        return false;
+    std::optional<std::size_t> firstSlot;
+    for (qint64 row : rows) {
+        const std::size_t slot = m_order.append(row);
+        firstSlot = firstSlot.value_or(slot);
+    }
+    if (firstSlot)
+        goTo(Place::OnRecord, *firstSlot);
+    return true;
+}
+
+void RecordSet::forEachIdentity(const IdentityVisitor &visit) const
+{
+    guarded([&] {
+        SQLite::Statement rows(db(), "SELECT Name, CAS, SMILES FROM DATA1 ORDER BY rowid");
+        RecordIdentity identity;
+        while (rows.executeStep()) {
+            identity.name = columnText(rows.getColumn(0));
+            identity.cas = columnText(rows.getColumn(1));
+            identity.smiles = columnText(rows.getColumn(2));
+            visit(identity);
+            ++identity.position;
+        }
+    });
 }
 
 void RecordSet::checkIntegrity() const

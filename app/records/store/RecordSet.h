@@ -59,6 +59,20 @@ enum class RecordSource { Table, AtoZ, ZtoA };
 // Called with each record of a whole-table read; returning false stops it.
 using RecordVisitor = std::function<bool(const ChemicalRecord &)>;
 
+// Called with how many records a long store has written so far; returning
+// false cancels it.
+using StoreProgress = std::function<bool(qint64 done)>;
+
+// What identifies a record as a duplicate: its place in table order (from
+// 0), its name, CAS number and SMILES code.
+struct RecordIdentity {
+    qint64 position = 0;
+    QString name;
+    QString cas;
+    QString smiles;
+};
+using IdentityVisitor = std::function<void(const RecordIdentity &)>;
+
 // Called, while a file is opened, with the share of a long piece of work
 // done so far, in percent (see RecordSetFile.h).
 using OpenProgress = std::function<void(int percent)>;
@@ -145,6 +159,20 @@ public:
     // Removes every record of the table in one transaction.
     void DeleteAll();
     EditMode editMode() const { return m_mode; }
+
+    // Stores the records at the end of the table, with their keys, in one
+    // transaction: a failure, a cancel through progress or a crash leaves
+    // the file as it was. Refused, before anything is written, when the
+    // table would then hold more than maxRecords records (the message gives
+    // the numbers). The records join the end of the present order, and the
+    // first of them becomes current. Returns false when cancelled. Gives up
+    // an open change.
+    bool addRecords(const std::vector<ChemicalRecord> &records, qint64 maxRecords,
+                    const StoreProgress &progress = {});
+
+    // Reads the name, CAS number and SMILES code of every record in table
+    // order, one row at a time (the other columns are not read).
+    void forEachIdentity(const IdentityVisitor &visit) const;
 
     // The current record, or the record being added or edited; nullptr when
     // there is none.

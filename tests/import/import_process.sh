@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# File > Database > Import... in the real program under a real window
+# manager, driven by the keys a user presses (xdotool without a target
+# window): Alt+F, D, I open the open dialog, the file's name is typed, Enter
+# takes the mapping window's matches, Enter closes the message; Esc ends the
+# program, and the database file holds the imported records after its own.
+#   tests/import/import_process.sh PROGRAM_FOLDER
+set -euo pipefail
+export QT_QPA_PLATFORM=xcb # also when the caller asked for offscreen windows
+
+source_tree=$(cd "$(dirname "$0")/../.." && pwd)
+source "$source_tree/scripts/virtual_desktop.sh"
+program_folder=$(realpath "$1")
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+  stop_virtual_desktop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ ! -f "$work/program.log" ] || cat "$work/program.log" >&2
+  exit 1
+}
+
+copy=$work/program
+mkdir "$copy"
+cp -a "$program_folder"/. "$copy"/
+# A backup folder, so that the main window's caption is "Vialdex".
+printf '%s\r\n' "$work/BackupVialdex" >"$copy/sc-folder.txt"
+records_at_start=$(sqlite3 "$copy/Vialdex.mdb" "SELECT count(*) FROM DATA1")
+csv=$work/lab.csv
+printf 'Chemical Name,CAS No.,MW\r\nImportium chloride,,12.5\r\n"Importium, hydrated",,30.25\r\n' >"$csv"
+
+start_virtual_desktop "$work"
+"$copy/VialdexVersion" >"$work/program.log" 2>&1 &
+pid=$!
+
+active_title() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
+active_window() { xdotool getactivewindow 2>/dev/null || true; }
+title_is() { [ "$(active_title)" = "$1" ]; }
+another_vialdex_window() { [ "$(active_window)" != "$main" ] && title_is Vialdex; }
+main_is_active() { [ "$(active_window)" = "$main" ]; }
+
+wait_until 30 title_is Vialdex || fail "the main window did not come up"
+main=$(active_window)
+pause 1 # the database is opened once the window shows
+
+xdotool key alt+f
+pause 0.3
+xdotool key d
+pause 0.3
+xdotool key i
+wait_until 15 title_is Import || fail "Alt+F, D, I did not open the Import dialog (\"$(active_title)\" is active)"
+pause 0.5
+xdotool type --delay 5 "$csv"
+xdotool key Return
+wait_until 15 title_is "Import - Match the Columns" || fail "the mapping window did not open (\"$(active_title)\")"
+xdotool key Return
+wait_until 30 another_vialdex_window || fail "no message after the import (\"$(active_title)\")"
+xdotool key Return
+wait_until 10 main_is_active || fail "the main window did not get the keyboard back"
+
+xdotool key Escape
+program_ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_until 10 program_ended || fail "the program is still running after Esc"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+records=$(sqlite3 "$copy/Vialdex.mdb" "SELECT count(*) FROM DATA1")
+[ "$records" -eq $((records_at_start + 2)) ] || fail "$records records, not $((records_at_start + 2))"
+last=$(sqlite3 -separator '|' "$copy/Vialdex.mdb" "SELECT Name, MolWeight FROM DATA1 ORDER BY rowid DESC LIMIT 2")
+[ "$last" = $'Importium, hydrated|30.25\nImportium chloride|12.5' ] || fail "the last records are: $last"
+echo "ok: two records imported after $records_at_start"
