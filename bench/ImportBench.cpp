@@ -129,8 +129,9 @@ int main(int argc, char **argv)
 
     out << QStringLiteral("CSV import, %1 rows into an empty database\n").arg(csvRows);
     const QString bare = dir.filePath(QStringLiteral("bare.db"));
-    const Measured floor = runMeasured(QStringLiteral("/usr/bin/sqlite3"),
-                                       {bare, QStringLiteral(".mode csv"), QStringLiteral(".import %1 DATA1").arg(csv)});
+    const Measured floor =
+        runMeasured(QStringLiteral("/usr/bin/sqlite3"),
+                    {bare, QStringLiteral(".mode csv"), QStringLiteral(".import %1 DATA1").arg(csv)});
     row(QStringLiteral("sqlite3 .import, bare table"), floor, floor.seconds);
     const QString database = dir.filePath(QStringLiteral("Vialdex.mdb"));
     createDatabaseFile(database, {});
@@ -141,11 +142,12 @@ int main(int argc, char **argv)
     const Measured rdkit = runMeasured(
         QStringLiteral("/usr/bin/python3"),
         {QStringLiteral("-c"),
-         QStringLiteral("import sys\nfrom rdkit import Chem\nn=0\nfor m in Chem.ForwardSDMolSupplier(open(sys.argv[1],'rb')):\n"
-                        "    n+=1\n    s=Chem.MolToSmiles(m) if m else ''\n"),
+         QStringLiteral(
+             "import sys\nfrom rdkit import Chem\nn=0\nfor m in Chem.ForwardSDMolSupplier(open(sys.argv[1],'rb')):\n"
+             "    n+=1\n    s=Chem.MolToSmiles(m) if m else ''\n"),
          sd});
     row(QStringLiteral("RDKit's Python reader"), rdkit, rdkit.seconds);
-    row(QStringLiteral("Vialdex's SD reader"), runMeasured(app.applicationFilePath(), {QStringLiteral("--read-sd"), sd}),
-        rdkit.seconds);
+    row(QStringLiteral("Vialdex's SD reader"),
+        runMeasured(app.applicationFilePath(), {QStringLiteral("--read-sd"), sd}), rdkit.seconds);
     return 0;
 }

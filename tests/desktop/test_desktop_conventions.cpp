@@ -126,9 +126,11 @@ private slots:
         QTest::addColumn<QColor>("background");
         QTest::addColumn<bool>("kept");
         QTest::newRow("blue on white") << QColor(0, 0, 255) << QColor(Qt::white) << true;
-        QTest::newRow("green on light grey, low contrast but light") << QColor(0, 192, 0) << QColor(0xe0, 0xe0, 0xe0) << true;
+        QTest::newRow("green on light grey, low contrast but light")
+            << QColor(0, 192, 0) << QColor(0xe0, 0xe0, 0xe0) << true;
         QTest::newRow("blue on black") << QColor(0, 0, 255) << QColor(Qt::black) << false;
-        QTest::newRow("yellow on dark grey, readable already") << QColor(255, 255, 0) << QColor(0x30, 0x30, 0x30) << true;
+        QTest::newRow("yellow on dark grey, readable already")
+            << QColor(255, 255, 0) << QColor(0x30, 0x30, 0x30) << true;
         QTest::newRow("black on black") << QColor(Qt::black) << QColor(Qt::black) << false;
     }
     void readableValueColor()

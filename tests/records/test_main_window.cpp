@@ -360,8 +360,10 @@ private slots:
         QTest::addColumn<QStringList>("entries");
 
         QTest::newRow("File") << "mnuFile" << "&File" << QStringList{"mnuDatabase", "-", "mnuPrint", "-", "mnuExit"};
-        QTest::newRow("Database") << "mnuDatabase" << "&Database"
-                                  << QStringList{"mnuExport", "mnuImport", "-", "mnuBackup", "mnuSelectBackup", "-", "mnuClearDB"};
+        QTest::newRow("Database") << "mnuDatabase"
+                                  << "&Database"
+                                  << QStringList{"mnuExport",       "mnuImport", "-",         "mnuBackup",
+                                                 "mnuSelectBackup", "-",         "mnuClearDB"};
         QTest::newRow("Export") << "mnuExport" << "&Export" << QStringList{"mnuExportSingle", "mnuExportDatabase"};
         QTest::newRow("View") << "mnuView"
                               << "&View" << QStringList{"mnuNext", "mnuPrevious", "mnuFirst", "mnuLast",

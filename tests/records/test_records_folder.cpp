@@ -176,7 +176,8 @@ private slots:
         QTest::addColumn<QString>("command");
         for (const char *readOnly : {"file", "folder"})
             for (const char *command : {"mnuNew", "mnuEdit", "mnuDelete", "mnuClearDB"})
-                QTest::addRow("%s, %s", readOnly, command) << QString::fromLatin1(readOnly) << QString::fromLatin1(command);
+                QTest::addRow("%s, %s", readOnly, command)
+                    << QString::fromLatin1(readOnly) << QString::fromLatin1(command);
     }
 
     // Told once at start; New, Edit, Delete and Clear Database say the same
