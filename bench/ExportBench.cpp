@@ -16,6 +16,7 @@
 // once and kept in FOLDER as store-N.mdb.
 #include "app/export/WorkbookExport.h"
 #include "app/records/store/RecordSet.h"
+#include "bench/ChildRun.h"
 #include "bench/RealisticRecords.h"
 #include "data/DatabaseBuilder.h"
 
@@ -26,14 +27,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <chrono>
-#include <vector>
-
-extern char **environ;
 
 using namespace vialdex;
 using namespace vialdex::bench;
@@ -44,37 +38,6 @@ QTextStream out(stdout);
 
 const QString kPerl = QStringLiteral("/usr/bin/perl");
 const QString kPython = QStringLiteral("/usr/bin/python3");
-
-struct Measured {
-    double seconds = 0;
-    double peakMb = 0;
-    bool ok = false;
-};
-
-// Runs the program to its end; its wall time and peak resident memory.
-Measured runMeasured(const QString &program, const QStringList &arguments)
-{
-    std::vector<QByteArray> storage{QFile::encodeName(program)};
-    for (const QString &argument : arguments)
-        storage.push_back(argument.toUtf8());
-    std::vector<char *> argv;
-    for (QByteArray &argument : storage)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return {};
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Measured measured;
-    measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    measured.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    measured.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return measured;
-}
 
 WorkbookFormat formatNamed(const QString &format)
 {

@@ -16,6 +16,7 @@
 #include "app/import/RowCheck.h"
 #include "app/import/SdFile.h"
 #include "app/records/store/RecordSet.h"
+#include "bench/ChildRun.h"
 #include "bench/RealisticRecords.h"
 #include "data/DatabaseBuilder.h"
 
@@ -25,45 +26,13 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-#include <chrono>
-
-extern char **environ;
-
 using namespace vialdex;
+using bench::Measured;
+using bench::runMeasured;
 
 namespace {
 
 QTextStream out(stdout);
-
-struct Measured {
-    double seconds = 0;
-    double peakMb = 0;
-    bool ok = false;
-};
-
-Measured runMeasured(const QString &program, const QStringList &arguments)
-{
-    std::vector<QByteArray> storage{QFile::encodeName(program)};
-    for (const QString &argument : arguments)
-        storage.push_back(argument.toUtf8());
-    std::vector<char *> argv;
-    for (QByteArray &argument : storage)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return {};
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            static_cast<double>(usage.ru_maxrss) / 1024.0, WIFEXITED(status) && WEXITSTATUS(status) == 0};
-}
 
 // Records made one at a time, so that writing the files holds none.
 RecordFeed madeUpRecords(qint64 count)
