@@ -18,6 +18,7 @@
 #include "app/records/DisplayRefresh.h"
 #include "app/records/Form1.h"
 #include "app/records/ReadableValues.h"
+#include "app/records/RecordMarks.h"
 #include "app/records/RecordsFolder.h"
 #include "app/records/ScreenReaderNames.h"
 #include "app/records/SmilesDisplay.h"
@@ -142,6 +143,7 @@ std::unique_ptr<Form1> openMainWindow(const QString &programFolder, const Record
     new KeyDispatch(window, kKeys);
     installInputFilters(window, searchRecords);
     installSmilesDisplay(window);
+    installRecordMarks(window);
     keepValuesReadable(window);
     nameControlsForScreenReaders(window);
     QObject::connect(&window, &Form1::pictureHovered, &window, [&window] { showImagePathTooltip(window); });

@@ -89,6 +89,8 @@ void DataBinding::showCurrentRecord()
     fillBoxes(m_recordSet->currentRecord());
     refreshPositionLabel();
     tellIfRecordsChanged();
+    if (m_onRecordShown)
+        m_onRecordShown();
 }
 
 void DataBinding::tellIfRecordsChanged()

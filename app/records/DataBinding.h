@@ -63,6 +63,9 @@ public:
     // change stored, a record deleted, the records re-ordered, the file
     // opened or closed. Moves alone do not call it.
     void setRecordsChangedHandler(std::function<void()> handler) { m_onRecordsChanged = std::move(handler); }
+    // Called whenever the boxes were filled with the current record (or
+    // emptied), after every move and change.
+    void setRecordShownHandler(std::function<void()> handler) { m_onRecordShown = std::move(handler); }
 
     bool hasRecordset() const { return m_recordSet != nullptr; }
     RecordSet &recordset() const;
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<RecordSet> m_recordSet;
     std::function<void()> m_onDamage;
     std::function<void()> m_onRecordsChanged;
+    std::function<void()> m_onRecordShown;
     // The record set and change count last told of (RecordSet::changeCount).
     std::uint64_t m_opens = 0;
     std::pair<std::uint64_t, std::uint64_t> m_toldChanges{0, 0};

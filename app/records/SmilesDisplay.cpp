@@ -3,12 +3,12 @@
 #include "app/chemistry/Agreement.h"
 #include "app/chemistry/SmilesChemistry.h"
 #include "app/records/Form1.h"
+#include "app/records/RecordMarks.h"
 #include "platform/TextBoxes.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 
 #include <stdexcept>
@@ -18,19 +18,6 @@ namespace vialdex {
 namespace {
 
 using chemistry::SmilesChemistry;
-
-// The mark: a small amber dot at the right end of the box.
-QIcon markIcon()
-{
-    QPixmap dot(16, 16);
-    dot.fill(Qt::transparent);
-    QPainter painter(&dot);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xE0, 0x9A, 0x10));
-    painter.drawEllipse(QPointF(8, 8), 4, 4);
-    return QIcon(dot);
-}
 
 // One box that may disagree with the SMILES code: its mark, and the tooltip
 // it has when it agrees.
@@ -60,8 +47,8 @@ MarkedBox markBox(LineBox *box, const QIcon &icon)
 class SmilesDisplay : public QObject {
 public:
     explicit SmilesDisplay(Form1 &form)
-        : QObject(&form), m_form(form), m_formula(markBox(form.ui.mfortxt, markIcon())),
-          m_weight(markBox(form.ui.mwttxt, markIcon()))
+        : QObject(&form), m_form(form), m_formula(markBox(form.ui.mfortxt, amberMark())),
+          m_weight(markBox(form.ui.mwttxt, amberMark()))
     {
         setObjectName(QStringLiteral("SmilesDisplay"));
     }

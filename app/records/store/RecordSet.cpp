@@ -532,6 +532,25 @@ void RecordSet::FindFirst(Column column, const QString &text)
 // one match is enough there. In the orders by name the matches come in the
 // order of their name keys, as the records were placed when the order was
 // read.
+bool RecordSet::otherRecordHoldsCurrentValue(Column column) const
+{
+    const QString name = QString::fromLatin1(columnName(column));
+    searchIndex(column); // only the search columns have keys
+    if (!m_db || m_mode == EditMode::Adding || m_place != Place::OnRecord || !m_currentRead)
+        return false;
+    const QString key = textKey(m_current[column]);
+    if (key.isEmpty())
+        return false;
+    const qint64 row = m_order.row(m_slot);
+    return guarded([&] {
+        SQLite::Statement other(
+            *m_db, utf8(QStringLiteral("SELECT 1 FROM DATA1_FIND WHERE %1 = ? AND Row <> ? LIMIT 1").arg(name)));
+        other.bind(1, utf8(key));
+        other.bind(2, static_cast<std::int64_t>(row));
+        return other.executeStep();
+    });
+}
+
 SQLite::Statement &RecordSet::findStatement(Column column)
 {
     const bool tableOrder = m_source == RecordSource::Table;

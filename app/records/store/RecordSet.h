@@ -149,6 +149,12 @@ public:
     void FindFirst(Column column, const QString &text);
     bool NoMatch() const { return m_noMatch; }
 
+    // Whether a record other than the current one holds the current
+    // record's value in the search column (letter case and trailing blanks
+    // not significant), as stored. False for an empty value, while no stored
+    // record is current, and while a new record is being added.
+    bool otherRecordHoldsCurrentValue(Column column) const;
+
     void Edit();
     void AddNew();
     void Update();
