@@ -15,29 +15,15 @@
 # Only the processes started here are ended.
 #   tests/desktop/installed_program.sh BUILD_FOLDER
 set -euo pipefail
-export QT_QPA_PLATFORM=xcb # also when the caller asked for offscreen windows
+source "$(cd "$(dirname "$0")/../.." && pwd)/tests/support/process_test.sh"
 unset XDG_DATA_HOME
 
-source "$(cd "$(dirname "$0")/../.." && pwd)/scripts/virtual_desktop.sh"
-
 build=$(realpath "$1")
-work=$(mktemp -d)
 prefix=$work/prefix
 home=$work/home
 mkdir "$home"
 installed=$prefix/lib/vialdex
 data=$home/.local/share/Vialdex
-
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  stop_virtual_desktop
-  chmod -R u+w "$work" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 

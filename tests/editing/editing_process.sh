@@ -13,27 +13,14 @@
 # Only the processes started here are ended.
 #   tests/editing_process.sh PROGRAM_FOLDER
 set -euo pipefail
-export QT_QPA_PLATFORM=xcb # also when the caller asked for offscreen windows
-
-source "$(cd "$(dirname "$0")/../.." && pwd)/scripts/virtual_desktop.sh"
+source "$(cd "$(dirname "$0")/../.." && pwd)/tests/support/process_test.sh"
 
 program_folder=$(realpath "$1")
-work=$(mktemp -d)
 copy=$work/program
 home=$work/home
 mkdir "$copy" "$home"
 cp -a "$program_folder"/. "$copy"/
 database=$copy/Vialdex.mdb
-
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  stop_virtual_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start_virtual_desktop "$work"
 
@@ -65,7 +52,6 @@ start_program() {
   xdotool windowactivate --sync "$main"
 }
 
-program_ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 # Esc ends the program in Normal mode.
 end_program() {

@@ -6,25 +6,9 @@
 # program, and the database file holds the imported records after its own.
 #   tests/import/import_process.sh PROGRAM_FOLDER
 set -euo pipefail
-export QT_QPA_PLATFORM=xcb # also when the caller asked for offscreen windows
+source "$(cd "$(dirname "$0")/../.." && pwd)/tests/support/process_test.sh"
 
-source_tree=$(cd "$(dirname "$0")/../.." && pwd)
-source "$source_tree/scripts/virtual_desktop.sh"
 program_folder=$(realpath "$1")
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
-  stop_virtual_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ ! -f "$work/program.log" ] || cat "$work/program.log" >&2
-  exit 1
-}
 
 copy=$work/program
 mkdir "$copy"
@@ -36,7 +20,8 @@ csv=$work/lab.csv
 printf 'Chemical Name,CAS No.,MW\r\nImportium chloride,,12.5\r\n"Importium, hydrated",,30.25\r\n' >"$csv"
 
 start_virtual_desktop "$work"
-"$copy/VialdexVersion" >"$work/program.log" 2>&1 &
+program_log=$work/program.log
+"$copy/VialdexVersion" >"$program_log" 2>&1 &
 pid=$!
 
 active_title() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
@@ -65,12 +50,7 @@ xdotool key Return
 wait_until 10 main_is_active || fail "the main window did not get the keyboard back"
 
 xdotool key Escape
-program_ended() { ! kill -0 "$pid" 2>/dev/null; }
-wait_until 10 program_ended || fail "the program is still running after Esc"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+expect_program_ends Esc
 
 records=$(sqlite3 "$copy/Vialdex.mdb" "SELECT count(*) FROM DATA1")
 [ "$records" -eq $((records_at_start + 2)) ] || fail "$records records, not $((records_at_start + 2))"

@@ -9,26 +9,9 @@
 # database file.
 #   tests/key_presses_process.sh PROGRAM_FOLDER
 set -euo pipefail
-export QT_QPA_PLATFORM=xcb # also when the caller asked for offscreen windows
+source "$(cd "$(dirname "$0")/../.." && pwd)/tests/support/process_test.sh"
 
-source_tree=$(cd "$(dirname "$0")/../.." && pwd)
-source "$source_tree/scripts/virtual_desktop.sh"
 program_folder=$(realpath "$1")
-
-work=$(mktemp -d)
-pid=
-watcher=
-cleanup() {
-  [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
-  [ -z "$watcher" ] || kill "$watcher" 2>/dev/null || true
-  stop_virtual_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 copy=$work/program
 mkdir "$copy"
@@ -51,7 +34,7 @@ start_virtual_desktop "$work"
 # new process each time.
 : >"$work/desktop"
 stdbuf -oL xprop -root -spy _NET_CLIENT_LIST _NET_ACTIVE_WINDOW >>"$work/desktop" 2>/dev/null &
-watcher=$!
+extra_pids+=("$!")
 PATH="$work/bin:$PATH" "$copy/VialdexVersion" >"$work/program.log" 2>&1 &
 pid=$!
 
@@ -177,12 +160,7 @@ done
 
 # Esc ends the program.
 xdotool key Escape
-program_ended() { ! kill -0 "$pid" 2>/dev/null; }
-wait_until 10 program_ended || fail "the program is still running after Esc"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+expect_program_ends Esc
 
 records_left=$(sqlite3 "$copy/Vialdex.mdb" "SELECT count(*) FROM DATA1")
 [ "$records_left" -eq $((records_at_start - deleted)) ] \

@@ -15,12 +15,9 @@
 # Only the processes started here are ended.
 #   tests/record_list_process.sh PROGRAM_FOLDER
 set -euo pipefail
-export QT_QPA_PLATFORM=xcb # also when the caller asked for offscreen windows
-
-source "$(cd "$(dirname "$0")/../.." && pwd)/scripts/virtual_desktop.sh"
+source "$(cd "$(dirname "$0")/../.." && pwd)/tests/support/process_test.sh"
 
 program_folder=$(realpath "$1")
-work=$(mktemp -d)
 copy=$work/program
 home=$work/home
 mkdir "$copy" "$home" "$work/bin"
@@ -32,16 +29,6 @@ rm -f "$copy/RecordList.ini"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 touch "$work/opened"
-
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  stop_virtual_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 sql() { sqlite3 "$database" "$1"; }
 
@@ -104,12 +91,7 @@ list=$(windows 'Record List' | head -n 1)
 wait_until 10 is_active "$list" || fail "the record list did not get the keyboard again"
 xdotool windowactivate --sync "$main"
 xdotool key Escape
-program_ended() { ! kill -0 "$pid" 2>/dev/null; }
-wait_until 10 program_ended || fail "the program is still running after Esc"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+expect_program_ends Esc
 
 [ "$(sql "SELECT count(*) FROM DATA1 WHERE CAS = '64-19-7'")" = 0 ] ||
   fail "the record deleted was not the one chosen in the list"

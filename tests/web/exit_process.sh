@@ -7,25 +7,14 @@
 # it).
 #   tests/exit_process.sh PROGRAM_FOLDER
 set -euo pipefail
-export QT_QPA_PLATFORM=xcb # also when the caller asked for offscreen windows
+source "$(cd "$(dirname "$0")/../.." && pwd)/tests/support/process_test.sh"
 
-source "$(cd "$(dirname "$0")/../.." && pwd)/scripts/virtual_desktop.sh"
 program_folder=$(realpath "$1")
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  stop_virtual_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
 copy=$work/program
 mkdir "$copy"
 cp -a "$program_folder"/. "$copy"/
 start_virtual_desktop "$work"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The shown window of the program with exactly this title.
 window() {
