@@ -370,6 +370,8 @@ void RecordSet::Close()
     m_textIndex.reset();
     for (auto &statement : m_findStatements)
         statement.reset();
+    for (auto &statement : m_otherHolderStatements)
+        statement.reset();
     for (auto &statement : m_matchStatements)
         statement.reset();
     m_db.reset();
@@ -534,8 +536,7 @@ void RecordSet::FindFirst(Column column, const QString &text)
 // read.
 bool RecordSet::otherRecordHoldsCurrentValue(Column column) const
 {
-    const QString name = QString::fromLatin1(columnName(column));
-    searchIndex(column); // only the search columns have keys
+    std::unique_ptr<SQLite::Statement> &other = m_otherHolderStatements[searchIndex(column)];
     if (!m_db || m_mode == EditMode::Adding || m_place != Place::OnRecord || !m_currentRead)
         return false;
     const QString key = textKey(m_current[column]);
@@ -543,11 +544,16 @@ bool RecordSet::otherRecordHoldsCurrentValue(Column column) const
         return false;
     const qint64 row = m_order.row(m_slot);
     return guarded([&] {
-        SQLite::Statement other(
-            *m_db, utf8(QStringLiteral("SELECT 1 FROM DATA1_FIND WHERE %1 = ? AND Row <> ? LIMIT 1").arg(name)));
-        other.bind(1, utf8(key));
-        other.bind(2, static_cast<std::int64_t>(row));
-        return other.executeStep();
+        if (!other)
+            other = std::make_unique<SQLite::Statement>(
+                *m_db, utf8(QStringLiteral("SELECT 1 FROM DATA1_FIND WHERE %1 = ? AND Row <> ? LIMIT 1")
+                                .arg(QString::fromLatin1(columnName(column)))));
+        readyForRun(*other);
+        other->bind(1, utf8(key));
+        other->bind(2, static_cast<std::int64_t>(row));
+        const bool held = other->executeStep();
+        readyForRun(*other); // holds no read of the file between records
+        return held;
     });
 }
 

@@ -262,6 +262,9 @@ private:
     // single record's key per search column.
     std::array<std::unique_ptr<SQLite::Statement>, 3 * kSearchColumns.size()> m_findStatements;
     std::array<std::unique_ptr<SQLite::Statement>, kSearchColumns.size()> m_matchStatements;
+    // One look for another holder of a key per search column; the window
+    // asks it at every record shown.
+    mutable std::array<std::unique_ptr<SQLite::Statement>, kSearchColumns.size()> m_otherHolderStatements;
 
     RecordOrder m_order;
     // The slots given out when the order was read; records added since come
