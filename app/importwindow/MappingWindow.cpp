@@ -48,6 +48,8 @@ MappingWindow::MappingWindow(const ImportTable &table, const ColumnMapping &prop
         matches->setCellWidget(i, 1, choice);
         m_choices.push_back(choice);
     }
+    // The file's column names are read whole, the header's caption too.
+    matches->resizeColumnToContents(0);
     layout->addWidget(matches);
 
     layout->addWidget(new QLabel(QStringLiteral("The first rows as they will be stored:"), this));
