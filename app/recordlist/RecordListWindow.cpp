@@ -9,7 +9,10 @@
 #include <QLocale>
 #include <QSettings>
 #include <QTableView>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vialdex {
 
@@ -115,7 +118,28 @@ void RecordListWindow::restoreSettings()
 {
     const QSettings settings(m_settingsFile, QSettings::IniFormat);
     m_table->horizontalHeader()->restoreState(settings.value(kHeaderKey).toByteArray());
-    restoreGeometry(settings.value(kGeometryKey).toByteArray());
+    if (!restoreGeometry(settings.value(kGeometryKey).toByteArray()))
+        placeOverParent();
+}
+
+// The first time, the list stands over the middle of the main window and
+// wholly on its screen; the window manager would put it anywhere, at the
+// bottom edge on a small screen.
+void RecordListWindow::placeOverParent()
+{
+    const QWidget *owner = parentWidget();
+    if (!owner)
+        return;
+    // The frame is not known before the window is shown: room is left for
+    // a title bar and borders of the usual size.
+    constexpr int kFrameRoom = 40;
+    const QRect room = owner->screen()->availableGeometry().adjusted(0, 0, -kFrameRoom, -kFrameRoom);
+    QRect place(QPoint(), size().boundedTo(room.size()));
+    place.moveCenter(owner->frameGeometry().center());
+    place.moveLeft(std::clamp(place.left(), room.left(), room.right() - place.width()));
+    place.moveTop(std::clamp(place.top(), room.top(), room.bottom() - place.height()));
+    resize(place.size());
+    move(place.topLeft()); // the frame's place
 }
 
 // Kept as the user changes them; a settings file that cannot be written

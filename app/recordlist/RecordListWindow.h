@@ -40,6 +40,7 @@ protected:
 private:
     void buildControls();
     void restoreSettings();
+    void placeOverParent();
     void saveSettings() const;
     void showCount();
     void chooseRow(int row);

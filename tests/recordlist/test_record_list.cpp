@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
+#include <QScreen>
 #include <QtTest>
 
 using namespace vialdex;
@@ -131,6 +132,17 @@ private slots:
         // A second use brings the same window forward.
         trigger(form.ui.mnuRecordList);
         QCOMPARE(form.findChildren<RecordListWindow *>().size(), 1);
+    }
+
+    // Without a remembered place, the list opens over the middle of the
+    // main window, wholly on the screen.
+    void firstPlaceOverTheMainWindow()
+    {
+        Form1 &form = openOn(fixture());
+        RecordListWindow &list = openList(form);
+        QVERIFY(list.screen()->availableGeometry().contains(list.frameGeometry()));
+        const QPoint offset = list.frameGeometry().center() - form.frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 40, qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
     }
 
     void search_data()
