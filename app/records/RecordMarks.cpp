@@ -8,22 +8,46 @@
 #include "platform/TextBoxes.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace vialdex {
 
 namespace {
 
-const QString kWrongCasDigit = QStringLiteral("The check digit of this CAS Registry Number is wrong.");
-const QString kWrongEcDigit = QStringLiteral("The check digit of this EC Number is wrong.");
-const QString kSameCas = QStringLiteral("Another record has the same CAS Registry Number.");
-const QString kSameName = QStringLiteral("Another record has the same Chemical Name.");
+QString marksText(const char *text)
+{
+    return QCoreApplication::translate("vialdex::RecordMarks", text);
+}
+
+QString wrongCasDigit() { return marksText("The check digit of this CAS Registry Number is wrong."); }
+QString wrongEcDigit() { return marksText("The check digit of this EC Number is wrong."); }
+
+// Which other record holds the value, by its place in the present order
+// and its name: "Record 1,234 (CAFFEINE) has the same CAS Registry Number."
+QString heldByText(Column column, int position, const QString &name)
+{
+    const bool byCas = column == Column::CAS;
+    if (position < 0)
+        return byCas ? marksText("Another record has the same CAS Registry Number.")
+                     : marksText("Another record has the same Chemical Name.");
+    const QString place = QLocale(QLocale::English).toString(position + 1);
+    if (name.isEmpty())
+        return (byCas ? marksText("Record %1 has the same CAS Registry Number.")
+                      : marksText("Record %1 has the same Chemical Name."))
+            .arg(place);
+    return (byCas ? marksText("Record %1 (%2) has the same CAS Registry Number.")
+                  : marksText("Record %1 (%2) has the same Chemical Name."))
+        .arg(place, name);
+}
 
 QAction *markOn(LineBox *box)
 {
@@ -53,13 +77,22 @@ void show(Mark *mark, const QStringList &reasons)
     mark->setVisible(!reasons.isEmpty());
 }
 
-// Whether another record holds the shown record's value; false when the
-// store cannot tell (the failure is the store's to report elsewhere).
-bool heldByAnother(Form1 &form, Column column)
+// Why the shown record's value is marked when another record holds it too,
+// or nothing; nothing too when the store cannot tell (the failure is the
+// store's to report elsewhere).
+std::optional<QString> heldByAnother(Form1 &form, Column column)
 {
-    bool held = false;
-    skipOnFailure([&] { held = form.Data1().recordset().otherRecordHoldsCurrentValue(column); });
-    return held;
+    std::optional<QString> reason;
+    skipOnFailure([&] {
+        const RecordSet &set = form.Data1().recordset();
+        const std::optional<qint64> row = set.otherHolderOfCurrentValue(column);
+        if (!row)
+            return;
+        const std::optional<ChemicalRecord> holder = set.recordAtRow(*row);
+        reason = heldByText(column, set.positionOfRow(*row),
+                            holder ? (*holder)[Column::Name].trimmed() : QString());
+    });
+    return reason;
 }
 
 class RecordMarks {
@@ -76,13 +109,13 @@ public:
             const QString casNumber = m_form.ui.CAStxt->text().trimmed();
             const QString ecNumber = m_form.ui.ECtxt->text().trimmed();
             if (!casNumber.isEmpty() && !isValidCasNumber(casNumber))
-                cas << kWrongCasDigit;
-            if (heldByAnother(m_form, Column::CAS))
-                cas << kSameCas;
+                cas << wrongCasDigit();
+            if (const std::optional<QString> held = heldByAnother(m_form, Column::CAS))
+                cas << *held;
             if (!ecNumber.isEmpty() && !isValidEcNumber(ecNumber))
-                ec << kWrongEcDigit;
-            if (heldByAnother(m_form, Column::Name))
-                name << kSameName;
+                ec << wrongEcDigit();
+            if (const std::optional<QString> held = heldByAnother(m_form, Column::Name))
+                name << *held;
         }
         show(m_name, name);
         show(m_cas, cas);

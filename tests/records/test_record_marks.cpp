@@ -20,8 +20,8 @@ namespace {
 
 const QString kWrongCas = QStringLiteral("The check digit of this CAS Registry Number is wrong.");
 const QString kWrongEc = QStringLiteral("The check digit of this EC Number is wrong.");
-const QString kSameCas = QStringLiteral("Another record has the same CAS Registry Number.");
-const QString kSameName = QStringLiteral("Another record has the same Chemical Name.");
+QString sameCas(const QString &record) { return QStringLiteral("Record %1 has the same CAS Registry Number.").arg(record); }
+QString sameName(const QString &record) { return QStringLiteral("Record %1 has the same Chemical Name.").arg(record); }
 
 std::vector<ChemicalRecord> fixture()
 {
@@ -68,11 +68,12 @@ private slots:
         QTest::addColumn<QString>("cas");
         QTest::addColumn<QString>("ec");
 
-        QTest::newRow("a name another record holds") << 1 << kSameName << QString() << QString();
-        QTest::newRow("the same name, a wrong CAS digit") << 2 << kSameName << kWrongCas << QString();
+        QTest::newRow("a name another record holds") << 1 << sameName("2 (caffeine)") << QString() << QString();
+        QTest::newRow("the same name, a wrong CAS digit")
+            << 2 << sameName("1 (CAFFEINE)") << kWrongCas << QString();
         QTest::newRow("a shared CAS number, a wrong EC digit")
-            << 3 << QString() << kSameCas << kWrongEc;
-        QTest::newRow("the other holder of the CAS number") << 4 << QString() << kSameCas << QString();
+            << 3 << QString() << sameCas("4 (PROPANONE)") << kWrongEc;
+        QTest::newRow("the other holder of the CAS number") << 4 << QString() << sameCas("3 (ACETONE)") << QString();
         QTest::newRow("nothing to mark") << 5 << QString() << QString() << QString();
     }
 
@@ -94,7 +95,24 @@ private slots:
     {
         Form1 &form = openOn({record(QStringLiteral("A"), {{Column::CAS, QStringLiteral("58-08-3")}}),
                               record(QStringLiteral("B"), {{Column::CAS, QStringLiteral("58-08-3")}})});
-        QCOMPARE(reasonOf(form, QStringLiteral("CAStxtRecordMark")), kWrongCas + QLatin1Char('\n') + kSameCas);
+        QCOMPARE(reasonOf(form, QStringLiteral("CAStxtRecordMark")), kWrongCas + QLatin1Char('\n') + sameCas("2 (B)"));
+    }
+
+    // The other record's place is its place in the present order, written
+    // as the window writes numbers; a record without a name by its place.
+    void theOtherRecordByItsPlaceInTheOrder()
+    {
+        std::vector<ChemicalRecord> records = fixture();
+        for (int i = 0; i < 1200; ++i)
+            records.push_back(record(QStringLiteral("FILLER %1").arg(i)));
+        records.push_back(record(QString(), {{Column::CAS, QStringLiteral("7732-18-5")}}));
+        Form1 &form = openOn(records);
+        goTo(form, 5);
+        QCOMPARE(reasonOf(form, QStringLiteral("CAStxtRecordMark")), sameCas("1,206"));
+        trigger(form.ui.mnuSortAZ); // the nameless, ACETONE, CAFFEINE, caffeine, FILLER ..., PROPANONE, WATER
+        goTo(form, 3);
+        QCOMPARE(form.ui.nametxt->toPlainText(), QStringLiteral("CAFFEINE"));
+        QCOMPARE(reasonOf(form, QStringLiteral("nametxtRecordMark")), sameName("4 (caffeine)"));
     }
 
     void hiddenWhileANewRecordIsFilledIn()
