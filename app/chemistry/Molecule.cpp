@@ -3,6 +3,7 @@
 #include <GraphMol/Depictor/RDDepictor.h>
 #include <GraphMol/Descriptors/MolDescriptors.h>
 #include <GraphMol/MolDraw2D/MolDraw2DCairo.h>
+#include <GraphMol/MolOps.h>
 #include <GraphMol/RWMol.h>
 #include <GraphMol/SmilesParse/SmilesParse.h>
 
@@ -36,6 +37,21 @@ std::optional<Molecule> Molecule::fromSmiles(const QString &smiles)
         return Molecule(std::make_unique<Data>(Data{std::move(molecule)}));
     } catch (const std::exception &) {
         return std::nullopt; // RDKit throws for a valence it does not allow
+    }
+}
+
+std::optional<Molecule> Molecule::fromSmilesForFormula(const QString &smiles)
+{
+    try {
+        RDKit::SmilesParserParams params;
+        params.sanitize = false;
+        std::unique_ptr<RDKit::RWMol> molecule(RDKit::SmilesToMol(smiles.toStdString(), params));
+        if (!molecule)
+            return std::nullopt;
+        RDKit::MolOps::sanitizeMol(*molecule); // what fromSmiles refuses, this refuses too
+        return Molecule(std::make_unique<Data>(Data{std::move(molecule)}));
+    } catch (const std::exception &) {
+        return std::nullopt;
     }
 }
 

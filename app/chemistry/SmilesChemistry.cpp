@@ -43,7 +43,7 @@ QString inHillOrder(const QString &rdkitFormula)
 
 std::optional<SmilesFacts> factsOf(const QString &code)
 {
-    const std::optional<Molecule> molecule = Molecule::fromSmiles(code);
+    const std::optional<Molecule> molecule = Molecule::fromSmilesForFormula(code);
     if (!molecule)
         return std::nullopt;
     return SmilesFacts{inHillOrder(molecule->formula()), molecule->averageWeight()};
@@ -53,6 +53,23 @@ QImage drawnStructure(const QString &code, QSize size)
 {
     const std::optional<Molecule> molecule = Molecule::fromSmiles(code);
     return molecule ? molecule->drawing(size) : QImage();
+}
+
+// What a code gives without RDKit: nothing to read, or too large to read.
+std::optional<SmilesResult> refusedBeforeReading(const QString &code, const SmilesLimits &limits)
+{
+    if (code.isEmpty())
+        return notRead(SmilesReading::Empty, QStringLiteral("There is no SMILES code."));
+    if (const std::optional<QString> why = beyondLimits(code, limits))
+        return notRead(SmilesReading::TooLarge, *why);
+    return std::nullopt;
+}
+
+SmilesResult resultOf(const std::optional<SmilesFacts> &facts)
+{
+    if (!facts)
+        return notRead(SmilesReading::NotRead, QStringLiteral("The SMILES code does not describe a molecule."));
+    return SmilesResult{SmilesReading::Read, *facts, {}};
 }
 
 } // namespace
@@ -83,22 +100,26 @@ SmilesChemistry::Reading SmilesChemistry::reading(const QString &code)
     return fresh;
 }
 
+SmilesResult readSmilesAtOnce(const QString &smiles, const SmilesLimits &limits)
+{
+    const QString code = smiles.trimmed();
+    if (std::optional<SmilesResult> refused = refusedBeforeReading(code, limits))
+        return *refused;
+    return resultOf(factsOf(code));
+}
+
 // The outcome of reading the code, or nothing when it could not be tried.
 std::optional<SmilesResult> SmilesChemistry::readNow(const QString &code)
 {
-    if (code.isEmpty())
-        return notRead(SmilesReading::Empty, QStringLiteral("There is no SMILES code."));
-    if (const std::optional<QString> why = beyondLimits(code, m_settings.limits))
-        return notRead(SmilesReading::TooLarge, *why);
+    if (std::optional<SmilesResult> refused = refusedBeforeReading(code, m_settings.limits))
+        return refused;
     if (m_work.busy())
         return std::nullopt;
     const Clock::time_point deadline = Clock::now() + m_settings.timeAllowed;
     const auto facts = m_work.run<std::optional<SmilesFacts>>([code] { return factsOf(code); }, deadline);
     if (!facts)
         return tooSlow();
-    if (!*facts)
-        return notRead(SmilesReading::NotRead, QStringLiteral("The SMILES code does not describe a molecule."));
-    return SmilesResult{SmilesReading::Read, **facts, {}};
+    return resultOf(*facts);
 }
 
 QImage SmilesChemistry::picture(const QString &smiles, QSize size, Caption caption)

@@ -97,4 +97,11 @@ private:
 // The picture with the caption written small in its lower right corner.
 QImage withCaption(QImage picture, const QString &caption);
 
+// Formula and weight of the code, or why there are none, read at once on the
+// calling thread, with no bound on the time but the limits. Safe to call on
+// several threads at once: for work that reads many codes and bounds its
+// time in other ways (a check of a whole file, which can be cancelled
+// between codes).
+SmilesResult readSmilesAtOnce(const QString &smiles, const SmilesLimits &limits = {});
+
 } // namespace vialdex::chemistry

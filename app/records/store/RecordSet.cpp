@@ -528,35 +528,37 @@ void RecordSet::FindFirst(Column column, const QString &text)
         goTo(Place::OnRecord, *first);
 }
 
+std::optional<qint64> RecordSet::otherHolderOfCurrentValue(Column column) const
+{
+    std::unique_ptr<SQLite::Statement> &other = m_otherHolderStatements[searchIndex(column)];
+    if (!m_db || m_mode == EditMode::Adding || m_place != Place::OnRecord || !m_currentRead)
+        return std::nullopt;
+    const QString key = textKey(m_current[column]);
+    if (key.isEmpty())
+        return std::nullopt;
+    const qint64 row = m_order.row(m_slot);
+    return guarded([&]() -> std::optional<qint64> {
+        if (!other)
+            other = std::make_unique<SQLite::Statement>(
+                *m_db, utf8(QStringLiteral("SELECT Row FROM DATA1_FIND WHERE %1 = ? AND Row <> ? ORDER BY Row LIMIT 1")
+                                .arg(QString::fromLatin1(columnName(column)))));
+        readyForRun(*other);
+        other->bind(1, utf8(key));
+        other->bind(2, static_cast<std::int64_t>(row));
+        std::optional<qint64> holder;
+        if (other->executeStep())
+            holder = other->getColumn(0).getInt64();
+        readyForRun(*other); // holds no read of the file between records
+        return holder;
+    });
+}
+
 // Column names come from the program's own table, never from input. In
 // table order the lowest row id comes first (SQLite numbers new rows
 // upwards, so records added since the order was read have the highest), so
 // one match is enough there. In the orders by name the matches come in the
 // order of their name keys, as the records were placed when the order was
 // read.
-bool RecordSet::otherRecordHoldsCurrentValue(Column column) const
-{
-    std::unique_ptr<SQLite::Statement> &other = m_otherHolderStatements[searchIndex(column)];
-    if (!m_db || m_mode == EditMode::Adding || m_place != Place::OnRecord || !m_currentRead)
-        return false;
-    const QString key = textKey(m_current[column]);
-    if (key.isEmpty())
-        return false;
-    const qint64 row = m_order.row(m_slot);
-    return guarded([&] {
-        if (!other)
-            other = std::make_unique<SQLite::Statement>(
-                *m_db, utf8(QStringLiteral("SELECT 1 FROM DATA1_FIND WHERE %1 = ? AND Row <> ? LIMIT 1")
-                                .arg(QString::fromLatin1(columnName(column)))));
-        readyForRun(*other);
-        other->bind(1, utf8(key));
-        other->bind(2, static_cast<std::int64_t>(row));
-        const bool held = other->executeStep();
-        readyForRun(*other); // holds no read of the file between records
-        return held;
-    });
-}
-
 SQLite::Statement &RecordSet::findStatement(Column column)
 {
     const bool tableOrder = m_source == RecordSource::Table;
@@ -813,36 +815,120 @@ QString limitRefusal(qint64 stored, std::size_t adding, qint64 maxRecords)
         .arg(english.toString(stored), english.toString(static_cast<qint64>(adding)), english.toString(maxRecords));
 }
 
+const QString kStreamChanged =
+    QStringLiteral("The file gave other records while it was imported than before. Nothing was imported.");
+
+// Keeping the key table's indexes up to date row by row costs more than
+// making them again, once as many records are added as are stored.
+bool rebuildsKeyIndexes(qint64 stored, qint64 adding)
+{
+    return adding >= 10000 && adding >= stored;
+}
+
 } // namespace
 
 bool RecordSet::addRecords(const std::vector<ChemicalRecord> &records, qint64 maxRecords,
                            const StoreProgress &progress)
 {
+    const RecordStream stream = [&records](const RecordVisitor &visit) {
+        for (const ChemicalRecord &record : records)
+            if (!visit(record))
+                return false;
+        return true;
+    };
+    return addRecords(static_cast<qint64>(records.size()), stream, maxRecords, progress);
+}
+
+bool RecordSet::addRecords(qint64 count, const RecordStream &records, qint64 maxRecords,
+                           const StoreProgress &progress)
+{
+    requireOpen();
+    dropPendingChange();
+    const std::optional<std::vector<qint64>> rows = writeRecords(count, records, maxRecords, progress);
+    if (!rows)
+        return false;
+    joinRecords(*rows);
+    return true;
+}
+
+std::optional<std::vector<qint64>> RecordSet::writeRecords(qint64 count, const RecordStream &records,
+                                                           qint64 maxRecords, const StoreProgress &progress)
+{
     requireOpen();
     refuseChangesWhenDamaged();
+    if (m_mode != EditMode::None)
+        throw RecordSetError(QStringLiteral("Records cannot be added while a change is open."));
     const auto stored = static_cast<qint64>(m_order.count());
-    if (stored + static_cast<qint64>(records.size()) > maxRecords)
-        throw RecordSetError(limitRefusal(stored, records.size(), maxRecords));
-    dropPendingChange();
-    std::vector<qint64> rows;
-    rows.reserve(records.size());
-    const bool storedAll = guarded([&] {
+    if (stored + count > maxRecords)
+        throw RecordSetError(limitRefusal(stored, static_cast<std::size_t>(count), maxRecords));
+    std::optional<std::vector<qint64>> rows;
+    guarded([&] {
         SQLite::Transaction transaction(*m_db);
-        for (const ChemicalRecord &record : records) {
-            if (progress && rows.size() % 1024 == 0 && !progress(static_cast<qint64>(rows.size())))
-                return false; // the transaction rolls back
-            readyForRun(*m_insertRecord);
-            for (std::size_t i = 0; i < kColumnCount; ++i)
-                bindText(*m_insertRecord, static_cast<int>(i) + 1, record.values[i]);
-            m_insertRecord->exec();
-            rows.push_back(m_db->getLastInsertRowid());
-            writeKeys(rows.back(), record);
+        const bool rebuild = rebuildsKeyIndexes(stored, count);
+        if (rebuild) {
+            resetReadingStatements(); // a statement part-way through its rows would keep an index from going
+            dropKeyIndexes(*m_db);
         }
+        std::vector<qint64> written = writeNewRecords(count, records, progress);
+        if (static_cast<qint64>(written.size()) != count)
+            return; // cancelled: the transaction rolls back
+        if (rebuild)
+            makeKeyIndexes(*m_db);
         commitOwnChange(transaction);
+        rows = std::move(written);
+    });
+    if (rows)
+        ++m_changeCount;
+    return rows;
+}
+
+// Each record into DATA1, the key table and the text index; fewer rows than
+// count when progress cancelled.
+std::vector<qint64> RecordSet::writeNewRecords(qint64 count, const RecordStream &records,
+                                               const StoreProgress &progress)
+{
+    std::vector<qint64> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    bool cancelled = false;
+    records([&](const ChemicalRecord &record) {
+        if (static_cast<qint64>(rows.size()) == count)
+            throw RecordSetError(kStreamChanged);
+        if (progress && rows.size() % 1024 == 0 && !progress(static_cast<qint64>(rows.size()))) {
+            cancelled = true;
+            return false;
+        }
+        readyForRun(*m_insertRecord);
+        for (std::size_t i = 0; i < kColumnCount; ++i)
+            bindText(*m_insertRecord, static_cast<int>(i) + 1, record.values[i]);
+        m_insertRecord->exec();
+        rows.push_back(m_db->getLastInsertRowid());
+        writeKeys(rows.back(), record);
+        m_textIndex->add(rows.back(), record);
         return true;
     });
-    if (!storedAll)
-        return false;
+    if (!cancelled && static_cast<qint64>(rows.size()) != count)
+        throw RecordSetError(kStreamChanged);
+    if (cancelled)
+        rows.clear();
+    return rows;
+}
+
+void RecordSet::resetReadingStatements()
+{
+    const auto reset = [](auto &statements) {
+        for (auto &statement : statements)
+            if (statement)
+                readyForRun(*statement);
+    };
+    reset(m_findStatements);
+    reset(m_matchStatements);
+    reset(m_otherHolderStatements);
+    readyForRun(*m_readRecord);
+}
+
+void RecordSet::joinRecords(const std::vector<qint64> &rows)
+{
+    requireOpen();
     std::optional<std::size_t> firstSlot;
     for (qint64 row : rows) {
         const std::size_t slot = m_order.append(row);
@@ -850,18 +936,18 @@ bool RecordSet::addRecords(const std::vector<ChemicalRecord> &records, qint64 ma
     }
     if (firstSlot)
         goTo(Place::OnRecord, *firstSlot);
-    return true;
 }
 
 void RecordSet::forEachIdentity(const IdentityVisitor &visit) const
 {
     guarded([&] {
-        SQLite::Statement rows(db(), "SELECT Name, CAS, SMILES FROM DATA1 ORDER BY rowid");
+        SQLite::Statement rows(db(), "SELECT rowid, Name, CAS, SMILES FROM DATA1 ORDER BY rowid");
         RecordIdentity identity;
         while (rows.executeStep()) {
-            identity.name = columnText(rows.getColumn(0));
-            identity.cas = columnText(rows.getColumn(1));
-            identity.smiles = columnText(rows.getColumn(2));
+            identity.row = rows.getColumn(0).getInt64();
+            identity.name = columnText(rows.getColumn(1));
+            identity.cas = columnText(rows.getColumn(2));
+            identity.smiles = columnText(rows.getColumn(3));
             visit(identity);
             ++identity.position;
         }

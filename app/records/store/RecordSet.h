@@ -63,10 +63,15 @@ using RecordVisitor = std::function<bool(const ChemicalRecord &)>;
 // false cancels it.
 using StoreProgress = std::function<bool(qint64 done)>;
 
+// Gives records one at a time to the visitor, until the visitor returns
+// false; returns false when it was stopped so.
+using RecordStream = std::function<bool(const RecordVisitor &)>;
+
 // What identifies a record as a duplicate: its place in table order (from
-// 0), its name, CAS number and SMILES code.
+// 0), its row id, its name, CAS number and SMILES code.
 struct RecordIdentity {
     qint64 position = 0;
+    qint64 row = 0;
     QString name;
     QString cas;
     QString smiles;
@@ -149,11 +154,12 @@ public:
     void FindFirst(Column column, const QString &text);
     bool NoMatch() const { return m_noMatch; }
 
-    // Whether a record other than the current one holds the current
-    // record's value in the search column (letter case and trailing blanks
-    // not significant), as stored. False for an empty value, while no stored
-    // record is current, and while a new record is being added.
-    bool otherRecordHoldsCurrentValue(Column column) const;
+    // The row id of a record other than the current one that holds the
+    // current record's value in the search column (letter case and trailing
+    // blanks not significant), as stored; of the one stored first when
+    // several do. One indexed lookup. Nothing for an empty value, while no
+    // stored record is current, and while a new record is being added.
+    std::optional<qint64> otherHolderOfCurrentValue(Column column) const;
 
     void Edit();
     void AddNew();
@@ -175,6 +181,23 @@ public:
     // an open change.
     bool addRecords(const std::vector<ChemicalRecord> &records, qint64 maxRecords,
                     const StoreProgress &progress = {});
+    // The same for count records that the stream gives one at a time, so
+    // that they need not all be held at once. A stream that gives another
+    // number than count stores nothing (RecordSetError).
+    bool addRecords(qint64 count, const RecordStream &records, qint64 maxRecords,
+                    const StoreProgress &progress = {});
+
+    // The two halves of addRecords, for a window that keeps its thread free
+    // while the records are stored. writeRecords does all the writing, in
+    // the one transaction, and returns the new rows (nothing when
+    // cancelled); it touches neither the order nor the cursor, and tells
+    // nothing, so it may run on a thread of its own while the window's
+    // thread waits for it without using the record set. joinRecords, on the
+    // window's thread, then puts the rows at the end of the order and makes
+    // the first of them current. No change may be open.
+    std::optional<std::vector<qint64>> writeRecords(qint64 count, const RecordStream &records, qint64 maxRecords,
+                                                    const StoreProgress &progress = {});
+    void joinRecords(const std::vector<qint64> &rows);
 
     // Reads the name, CAS number and SMILES code of every record in table
     // order, one row at a time (the other columns are not read).
@@ -246,6 +269,8 @@ private:
     void dropPendingChange();
     void readCurrent();
     void writeKeys(qint64 row, const ChemicalRecord &record);
+    std::vector<qint64> writeNewRecords(qint64 count, const RecordStream &records, const StoreProgress &progress);
+    void resetReadingStatements();
     qint64 storeNewRecord();
     void storeEditedRecord();
     void requireOpen() const;

@@ -491,6 +491,18 @@ void KeyRowWriter::remove(qint64 row)
     m_remove.exec();
 }
 
+void dropKeyIndexes(SQLite::Database &db)
+{
+    for (const SchemaObject &index : ownIndexes())
+        dropObjectNamed(db, index.name);
+}
+
+void makeKeyIndexes(SQLite::Database &db)
+{
+    for (const SchemaObject &index : ownIndexes())
+        makeObject(db, index);
+}
+
 void stampOwnChange(SQLite::Database &db)
 {
     // Committing writes the header once more, which moves the counter by one.

@@ -75,6 +75,12 @@ private:
     SQLite::Statement m_remove;
 };
 
+// Inside a write transaction that stores many records: the key table's
+// indexes dropped before, and made again after, each in one sorted pass,
+// which is far quicker than keeping each of them up to date row by row.
+void dropKeyIndexes(SQLite::Database &db);
+void makeKeyIndexes(SQLite::Database &db);
+
 // Inside a write transaction, just before it commits: marks the change as
 // the program's own (see above).
 void stampOwnChange(SQLite::Database &db);

@@ -307,6 +307,11 @@ TextIndexWriter::~TextIndexWriter() = default;
 void TextIndexWriter::write(qint64 row, const ChemicalRecord &record)
 {
     remove(row);
+    add(row, record);
+}
+
+void TextIndexWriter::add(qint64 row, const ChemicalRecord &record)
+{
     const Entry entry = entryOfRecord(record);
     m_insert->tryReset();
     m_insert->bind(1, static_cast<std::int64_t>(row));

@@ -48,6 +48,8 @@ public:
 
     // The row's entry made to hold the record's values.
     void write(qint64 row, const ChemicalRecord &record);
+    // The entry of a row that has none yet (a record just stored).
+    void add(qint64 row, const ChemicalRecord &record);
     void remove(qint64 row);
     // Every entry removed, quicker than one by one.
     void clear();
