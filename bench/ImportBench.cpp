@@ -2,19 +2,17 @@
 //
 //   vialdex_import_bench [csv rows] [sd molecules]
 //
-// Writes a CSV file of realistic records and imports it into an empty
-// database the way File > Database > Import... does (read, check with the
-// database's names and keys, one-transaction store with keys), beside the
-// sqlite3 shell's .import of the same file into a bare table; then an SD
-// file, read by the program's reader and by RDKit's own Python reader to
-// SMILES. Each step runs in a process of its own, so that its peak memory
-// is its own.
-#include "app/chemistry/SmilesChemistry.h"
+// Writes a CSV file of a lab's records (see labRecord) and imports it into
+// an empty database the way File > Database > Import... does (the file read
+// to check every row against the database and itself, then read again to
+// store every row with its keys and text index in one transaction), beside
+// the sqlite3 shell's .import of the same file into a bare table; then an
+// SD file, read by the program's reader and by RDKit's own Python reader to
+// SMILES, and imported whole. Each step runs in a process of its own, so
+// that its peak memory is its own.
 #include "app/export/RecordFiles.h"
-#include "app/import/ColumnMatch.h"
-#include "app/import/DelimitedText.h"
-#include "app/import/RowCheck.h"
-#include "app/import/SdFile.h"
+#include "app/import/ImportFile.h"
+#include "app/import/ImportSteps.h"
 #include "app/records/store/RecordSet.h"
 #include "bench/ChildRun.h"
 #include "bench/RealisticRecords.h"
@@ -34,36 +32,85 @@ namespace {
 
 QTextStream out(stdout);
 
+// A valid EC number near n: its check digit is the sum of its first six
+// digits, each times its place, modulo 11 (never 10).
+QString ecNumber(qint64 n)
+{
+    for (;; ++n) {
+        const QString digits = QString::number(200000 + n % 700000);
+        int sum = 0;
+        for (int k = 0; k < 6; ++k)
+            sum += digits.at(k).digitValue() * (k + 1);
+        if (sum % 11 < 10)
+            return QStringLiteral("%1-%2-%3").arg(digits.left(3), digits.mid(3)).arg(sum % 11);
+    }
+}
+
+// A row of a lab's file: the realistic record with a structure of its own,
+// whose formula and weight agree with it, and a valid EC number; one row
+// in a hundred has a wrong CAS check digit and one in two hundred the name
+// of the row before, so that the check has something to list. The
+// structure is a chain of carbon runs joined by oxygens, the runs' lengths
+// spelling the row number in base 3, so that no two rows share one.
+ChemicalRecord labRecord(qint64 i)
+{
+    ChemicalRecord r = bench::realisticRecord(i);
+    QString smiles;
+    int carbons = 0;
+    int oxygens = 0;
+    for (qint64 rest = i, place = 0; place < 13; ++place, rest /= 3) {
+        const int run = 1 + static_cast<int>(rest % 3);
+        smiles += QString(run, QLatin1Char('C')) + QLatin1Char('O');
+        carbons += run;
+        ++oxygens;
+    }
+    const int hydrogens = 2 * carbons + 2; // saturated, without rings
+    r[Column::SMILES] = smiles;
+    r[Column::MolFormula] = QStringLiteral("C%1H%2O%3").arg(carbons).arg(hydrogens).arg(oxygens);
+    r[Column::MolWeight] = QString::number(carbons * 12.011 + hydrogens * 1.008 + oxygens * 15.999, 'f', 2);
+    r[Column::EC] = ecNumber(i);
+    if (i % 100 == 99) {
+        QString &cas = r[Column::CAS];
+        cas.back() = QChar(u'0' + (cas.back().digitValue() + 1) % 10);
+    }
+    if (i % 200 == 150)
+        r[Column::Name] = bench::realisticRecord(i - 1)[Column::Name];
+    return r;
+}
+
 // Records made one at a time, so that writing the files holds none.
 RecordFeed madeUpRecords(qint64 count)
 {
     return [count](const RecordVisitor &visit) {
         for (qint64 i = 0; i < count; ++i)
-            if (!visit(bench::realisticRecord(i)))
+            if (!visit(labRecord(i)))
                 return false;
         return true;
     };
 }
 
-// The import as the command does it, without its windows.
-int importCsv(const QString &csv, const QString &database)
+// The import as the command does it, without its windows: the file read
+// twice, to check it and to store every row.
+int importFile(const QString &file, const QString &database)
 {
-    const ImportTable table = readDelimitedFile(csv);
-    const std::vector<ChemicalRecord> records = recordsOf(table, matchColumns(table.headers, {}));
+    const std::unique_ptr<ImportSource> source = openImportSource(file);
+    const ColumnMapping mapping = matchColumns(source->headers(), {});
     RecordSet set(database);
-    DuplicateIndex known;
-    set.forEachIdentity([&known](const RecordIdentity &identity) {
-        known.add(identity.name, identity.cas, identity.smiles, QString::number(identity.position));
-    });
-    chemistry::SmilesChemistry chemistry;
-    const auto problems = checkRecords(records, FieldRules{}, known, chemistry);
-    set.addRecords(records, 1000000);
-    return problems ? 0 : 1;
+    const std::optional<DatabaseIdentities> identities = databaseIdentities(set, {});
+    RowCheck check(FieldRules{}, identities->keys, describedInDatabase(set, identities->rows));
+    const std::optional<CheckedFile> checked = checkRows(*source, mapping, check, {});
+    const ChosenRows chosen = everyRow(*checked);
+    return set.addRecords(chosen.count, chosenRecords(*source, mapping, chosen), 1000000) ? 0 : 1;
 }
 
 int readSd(const QString &sd)
 {
-    return readSdFile(sd).rows.empty() ? 1 : 0;
+    qint64 molecules = 0;
+    openImportSource(sd)->readRows([&molecules](RowBatch &rows) {
+        molecules += static_cast<qint64>(rows.size());
+        return true;
+    });
+    return molecules > 0 ? 0 : 1;
 }
 
 void row(const QString &what, const Measured &m, double floorSeconds)
@@ -83,8 +130,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--import-csv"))
-        return importCsv(args.value(2), args.value(3));
+    if (args.value(1) == QLatin1String("--import"))
+        return importFile(args.value(2), args.value(3));
     if (args.value(1) == QLatin1String("--read-sd"))
         return readSd(args.value(2));
 
@@ -105,7 +152,7 @@ int main(int argc, char **argv)
     const QString database = dir.filePath(QStringLiteral("Vialdex.mdb"));
     createDatabaseFile(database, {});
     row(QStringLiteral("Vialdex: read, check, store, keys"),
-        runMeasured(app.applicationFilePath(), {QStringLiteral("--import-csv"), csv, database}), floor.seconds);
+        runMeasured(app.applicationFilePath(), {QStringLiteral("--import"), csv, database}), floor.seconds);
 
     out << QStringLiteral("SD file, %1 molecules read to SMILES\n").arg(sdMolecules);
     const Measured rdkit = runMeasured(
@@ -118,5 +165,9 @@ int main(int argc, char **argv)
     row(QStringLiteral("RDKit's Python reader"), rdkit, rdkit.seconds);
     row(QStringLiteral("Vialdex's SD reader"),
         runMeasured(app.applicationFilePath(), {QStringLiteral("--read-sd"), sd}), rdkit.seconds);
+    const QString sdDatabase = dir.filePath(QStringLiteral("VialdexSd.mdb"));
+    createDatabaseFile(sdDatabase, {});
+    row(QStringLiteral("Vialdex: read, check, store, keys"),
+        runMeasured(app.applicationFilePath(), {QStringLiteral("--import"), sd, sdDatabase}), rdkit.seconds);
     return 0;
 }

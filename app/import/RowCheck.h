@@ -7,14 +7,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <future>
 #include <optional>
-#include <unordered_map>
 #include <vector>
-
-namespace vialdex::chemistry {
-class SmilesChemistry;
-} // namespace vialdex::chemistry
 
 namespace vialdex {
 
@@ -34,44 +32,88 @@ struct FieldRule {
 };
 using FieldRules = std::array<FieldRule, kColumnCount>;
 
-// The records that identify a record as a duplicate by name, CAS number or
-// structure (the SMILES code), each value by the first record that holds it.
-// Letter case and trailing blanks of names and numbers do not count.
-class DuplicateIndex {
-public:
-    // describes the record in a problem ("record 12 in the database, \"Caffeine\"").
-    void add(const QString &name, const QString &cas, const QString &smiles, const QString &describes);
-    // The first record with the same value of the column, described; nothing
-    // when there is none, or the value is empty.
-    std::optional<QString> holderOf(Column column, const QString &value) const;
-
-private:
-    std::unordered_map<QString, std::size_t> &keysOf(Column column);
-    const std::unordered_map<QString, std::size_t> *keysOf(Column column) const;
-
-    std::vector<QString> m_descriptions;
-    std::unordered_map<QString, std::size_t> m_names, m_cas, m_structures;
-};
-
 // The columns a record can be a duplicate by.
 inline constexpr std::array<Column, 3> kDuplicateColumns = {Column::Name, Column::CAS, Column::SMILES};
 
-// The key under which DuplicateIndex compares a value of the column; empty
-// for a value that identifies nothing.
+// The key under which the check compares a value of the column: letter case
+// and trailing blanks of names and numbers do not count, blanks around a
+// SMILES code neither. Empty for a value that identifies nothing.
 QString duplicateKey(Column column, const QString &value);
 
-// Called with how many records were checked; false stops the check.
-using CheckProgress = std::function<bool(std::size_t checked)>;
+// The key as a 64-bit hash, so that the keys of a million records take a
+// few tens of megabytes; 0 for a value that identifies nothing. Two
+// different keys share a hash with a chance of about one in ten million
+// among a million records.
+std::uint64_t duplicateHash(Column column, const QString &value);
 
-// Checks every record before it is stored: a value longer than its field, a
-// CAS or EC number with a wrong check digit, a SMILES code that cannot be
-// read, a formula or weight that disagrees with the SMILES, an empty name,
-// and a name, CAS number or structure that a record of the database holds
-// (database) or an earlier row of the file. The problems come in row order.
-// Nothing when progress stopped the check.
-std::optional<std::vector<RowProblem>> checkRecords(const std::vector<ChemicalRecord> &records, const FieldRules &rules,
-                                                    const DuplicateIndex &database,
-                                                    chemistry::SmilesChemistry &chemistry,
-                                                    const CheckProgress &progress = {});
+// The keys of the records of the database, each by the first record that
+// holds it; a holder is a number the caller knows its record by (its place
+// in table order).
+class DatabaseKeys {
+public:
+    void add(const QString &name, const QString &cas, const QString &smiles, std::uint32_t holder);
+    // After the last add, before the first holderOf.
+    void prepare();
+    std::optional<std::uint32_t> holderOf(std::size_t duplicateColumn, std::uint64_t hash) const;
+
+private:
+    struct Key {
+        std::uint64_t hash;
+        std::uint32_t holder;
+    };
+    std::array<std::vector<Key>, kDuplicateColumns.size()> m_keys;
+};
+
+// Describes the record of the database that holds a key, for a problem
+// ("record 12 in the database, \"Caffeine\"").
+using HolderDescription = std::function<QString(std::uint32_t holder)>;
+
+// Checks every row of a file before anything is stored: a value longer than
+// its field, a CAS or EC number with a wrong check digit, a SMILES code
+// that cannot be read, a formula or weight that disagrees with the SMILES,
+// an empty name, and a name, CAS number or structure that a record of the
+// database holds or an earlier row of the file.
+//
+// The rows come a batch at a time; each batch is checked on a thread of its
+// own while the next is read, as many at once as the computer has cores.
+// Of each row only the hashes of its keys are kept, and the problems.
+class RowCheck {
+public:
+    RowCheck(FieldRules rules, const DatabaseKeys &database, HolderDescription describe);
+    ~RowCheck();
+    RowCheck(const RowCheck &) = delete;
+    RowCheck &operator=(const RowCheck &) = delete;
+
+    // The rows that follow those checked before.
+    void check(std::vector<ChemicalRecord> records);
+    // How many rows were given to check.
+    std::size_t rowCount() const { return m_rowCount; }
+    // Once every row is given: the problems of all rows, in row order, and
+    // within a row in the order of the list above.
+    std::vector<RowProblem> problems();
+
+    // What the check of a batch found.
+    struct Found {
+        std::size_t firstRow = 0;
+        std::vector<RowProblem> problems;
+        std::vector<std::array<std::uint64_t, kDuplicateColumns.size()>> keys;
+    };
+
+private:
+    void takeFirstChecked();
+    std::vector<RowProblem> duplicates();
+
+    FieldRules m_rules;
+    const DatabaseKeys &m_database;
+    HolderDescription m_describe;
+    std::size_t m_rowCount = 0;
+    std::deque<std::future<Found>> m_checking;
+    std::vector<RowProblem> m_problems;
+    struct FileKey {
+        std::uint64_t hash;
+        std::uint32_t row;
+    };
+    std::array<std::vector<FileKey>, kDuplicateColumns.size()> m_fileKeys;
+};
 
 } // namespace vialdex

@@ -4,15 +4,21 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace vialdex {
 
-// Reads an SD file through RDKit: one row per molecule, its title under
-// "Name" (under "Title" when a data item is itself called Name), its
-// structure as a SMILES code under "SMILES" (a data item called SMILES
-// taking its place: it holds the code as its program wrote it), and each of its data items
-// under the item's name, in the order the names first appear. A molecule
-// RDKit cannot read gives a row with its cells empty, so that the check
-// lists it. Throws ImportError when the file cannot be opened.
-ImportTable readSdFile(const QString &fileName);
+// Opens an SD file for import, read through RDKit: one row per molecule,
+// its title under "Name" (under "Title" when a data item is itself called
+// Name), its structure as a SMILES code under "SMILES" (a data item called
+// SMILES taking its place: it holds the code as its program wrote it), and
+// each of its data items under the item's name, in the order the names
+// first appear in the file. A molecule RDKit cannot read gives a row with
+// its cells empty, so that the check lists it. The molecules are read on
+// as many threads as the computer has cores, their rows given in file
+// order. Opening reads the whole file once for the names of its data
+// items; progress hears the bytes read, and may stop it (nothing is
+// returned then). Throws ImportError when the file cannot be read.
+std::unique_ptr<ImportSource> openSdFile(const QString &fileName, const ImportProgress &progress = {});
 
 } // namespace vialdex

@@ -44,7 +44,7 @@ ImportTable tableOf(const CellGrid &cells)
 
 ImportError unreadable(const QString &fileName, const QString &why)
 {
-    return ImportError(QStringLiteral("The workbook \"%1\" cannot be imported. %2").arg(fileName, why));
+    return ImportError(importText("The workbook \"%1\" cannot be imported. %2").arg(fileName, why));
 }
 
 // --- Excel 97-2003 ---
@@ -205,7 +205,7 @@ CellGrid sheetCells(const QByteArray &part, const QStringList &strings)
         }
     }
     if (xml.hasError())
-        throw ImportError(QStringLiteral("Its sheet is not well-formed XML (%1).").arg(xml.errorString()));
+        throw ImportError(importText("Its sheet is not well-formed XML (%1).").arg(xml.errorString()));
     return cells;
 }
 
@@ -217,13 +217,13 @@ ImportTable readXlsFile(const QString &fileName)
 {
     const void *raw = nullptr;
     if (freexl_open(QFile::encodeName(fileName).constData(), &raw) != FREEXL_OK)
-        throw unreadable(fileName, QStringLiteral("It is not an Excel 97-2003 workbook that can be read."));
+        throw unreadable(fileName, importText("It is not an Excel 97-2003 workbook that can be read."));
     const std::unique_ptr<const void, XlsCloser> handle(raw);
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (freexl_select_active_worksheet(raw, 0) != FREEXL_OK
         || freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK)
-        throw unreadable(fileName, QStringLiteral("Its first sheet cannot be read."));
+        throw unreadable(fileName, importText("Its first sheet cannot be read."));
     CellGrid cells;
     for (unsigned int r = 0; r < rows; ++r)
         for (unsigned short c = 0; c < columns; ++c) {
@@ -242,11 +242,11 @@ ImportTable readXlsxFile(const QString &fileName)
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error));
     if (!archive)
-        throw unreadable(fileName, QStringLiteral("It is not an Excel workbook that can be read."));
+        throw unreadable(fileName, importText("It is not an Excel workbook that can be read."));
     const auto strings = packagePart(archive.get(), "xl/sharedStrings.xml");
     const auto sheet = packagePart(archive.get(), firstSheetPart(archive.get()).constData());
     if (!sheet)
-        throw unreadable(fileName, QStringLiteral("It has no sheet."));
+        throw unreadable(fileName, importText("It has no sheet."));
     try {
         return tableOf(sheetCells(*sheet, strings ? sharedStrings(*strings) : QStringList()));
     } catch (const ImportError &e) {

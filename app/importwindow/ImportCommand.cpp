@@ -1,10 +1,11 @@
 #include "app/importwindow/ImportCommand.h"
 
-#include "app/chemistry/SmilesChemistry.h"
 #include "app/import/ImportFile.h"
+#include "app/import/ImportSteps.h"
 #include "app/import/RowCheck.h"
 #include "app/importwindow/MappingWindow.h"
 #include "app/importwindow/ProblemsWindow.h"
+#include "app/importwindow/ProgressGate.h"
 #include "app/records/Captions.h"
 #include "app/records/DisplayRefresh.h"
 #include "app/records/FailureMessage.h"
@@ -14,20 +15,26 @@
 #include "platform/ChameleonButton.h"
 #include "platform/Platform.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPushButton>
 #include <QSaveFile>
-
-#include <set>
 
 namespace vialdex {
 
 namespace {
 
+// The user-visible texts of the command.
+QString commandText(const char *text)
+{
+    return QCoreApplication::translate("vialdex::ImportCommand", text);
+}
+
 std::optional<QString> askForImportFile(Form1 &form)
 {
     FileDialogRequest request;
-    request.title = QStringLiteral("Import");
+    request.title = commandText("Import");
     request.filter = kImportFilter;
     std::optional<QString> chosen = form.platform().openFileName(&form, request);
     if (chosen && namesNoFile(*chosen))
@@ -53,120 +60,89 @@ FieldRules fieldRules()
     return rules;
 }
 
-// A progress view's report, called by the steps as they go.
-auto reportTo(ProgressView &view)
-{
-    return [&view](auto done) { return view.setDone(static_cast<qint64>(done)); };
-}
-
-// The records of the database by name, CAS number and structure, read one
-// row at a time; nothing when the user cancelled.
-std::optional<DuplicateIndex> databaseIdentities(Form1 &form)
-{
-    RecordSet &set = form.Data1().recordset();
-    const auto view = form.platform().showProgress(&form, QStringLiteral("Reading the database..."), set.RecordCount(),
-                                                   Cancel::Offered);
-    DuplicateIndex index;
-    bool cancelled = false;
-    set.forEachIdentity([&](const RecordIdentity &identity) {
-        if (cancelled || (identity.position % 1024 == 0 && !view->setDone(identity.position))) {
-            cancelled = true;
-            return;
-        }
-        index.add(identity.name, identity.cas, identity.smiles,
-                  QStringLiteral("record %1 in the database, \"%2\"").arg(identity.position + 1).arg(identity.name));
-    });
-    if (cancelled)
-        return std::nullopt;
-    return index;
-}
-
 void saveProblemList(Form1 &form, QWidget *parent, const std::vector<RowProblem> &problems)
 {
     FileDialogRequest request;
-    request.filter = QStringLiteral("CSV Files|*.csv");
+    request.filter = commandText("CSV Files|*.csv");
     const std::optional<ChosenFile> chosen = form.platform().saveFileName(parent, request);
     if (!chosen || namesNoFile(chosen->fileName))
         return;
     QSaveFile file(chosen->fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(problemsCsv(problems)) < 0 || !file.commit())
         form.platform().showMessage(
-            parent, failureMessage(QStringLiteral("The list of problems was not saved."), file.errorString()));
+            parent, failureMessage(commandText("The list of problems was not saved."), file.errorString()));
 }
 
-// The records to store after the user's choice; nothing for Cancel.
-std::optional<std::vector<ChemicalRecord>> chosenRecords(Form1 &form, std::vector<ChemicalRecord> records,
-                                                         const std::vector<RowProblem> &problems)
+// The rows to store after the user's choice; nothing for Cancel.
+std::optional<ChosenRows> chosenRows(Form1 &form, const CheckedFile &checked)
 {
-    if (problems.empty())
-        return records;
-    ProblemsWindow window(problems, records.size(), &form);
+    ChosenRows chosen = everyRow(checked);
+    if (checked.problems.empty())
+        return chosen;
+    ProblemsWindow window(checked.problems, checked.rowCount, &form);
     QObject::connect(window.saveButton(), &QPushButton::clicked, &window,
-                     [&form, &window, &problems] { saveProblemList(form, &window, problems); });
+                     [&form, &window, &checked] { saveProblemList(form, &window, checked.problems); });
     window.exec();
     switch (window.choice()) {
     case ImportChoice::AllRows:
-        return records;
+        return chosen;
     case ImportChoice::Cancel:
         return std::nullopt;
     case ImportChoice::RowsWithoutProblems:
         break;
     }
-    std::set<std::size_t> wrong;
-    for (const RowProblem &problem : problems)
-        wrong.insert(problem.row);
-    std::vector<ChemicalRecord> clean;
-    for (std::size_t row = 0; row < records.size(); ++row)
-        if (!wrong.contains(row))
-            clean.push_back(std::move(records[row]));
-    return clean;
+    leaveOutRowsWithProblems(chosen, checked.problems);
+    return chosen;
 }
 
 void tellImported(Form1 &form, std::size_t count)
 {
-    form.platform().showMessage(&form, {QStringLiteral("%1 records were imported.")
+    form.platform().showMessage(&form, {commandText("%1 records were imported.")
                                             .arg(QLocale(QLocale::English).toString(static_cast<qint64>(count))),
                                         kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
 }
 
 void importChosenFile(Form1 &form, const QString &fileName)
 {
-    const ImportTable table = readImportFile(fileName);
-    if (table.rows.empty()) {
-        form.platform().showMessage(&form,
-                                    failureMessage(QStringLiteral("The file \"%1\" holds no records.").arg(fileName)));
+    Platform &platform = form.platform();
+    const std::unique_ptr<ImportSource> source =
+        runWithProgress(platform, &form, commandText("Reading the file..."), QFileInfo(fileName).size(),
+                        [&fileName](const ImportProgress &progress) { return openImportSource(fileName, progress); });
+    if (!source)
+        return;
+    if (source->firstRows().rows.empty()) {
+        platform.showMessage(&form, failureMessage(commandText("The file \"%1\" holds no records.").arg(fileName)));
         return;
     }
-    MappingWindow mappingWindow(table, matchColumns(table.headers, windowCaptions()), &form);
+    MappingWindow mappingWindow(source->firstRows(), matchColumns(source->headers(), windowCaptions()), &form);
     if (mappingWindow.exec() != QDialog::Accepted)
         return;
-    std::vector<ChemicalRecord> records = recordsOf(table, mappingWindow.mapping());
+    const ColumnMapping mapping = mappingWindow.mapping();
 
-    const std::optional<DuplicateIndex> database = databaseIdentities(form);
+    RecordSet &set = form.Data1().recordset();
+    const std::optional<DatabaseIdentities> database =
+        runWithProgress(platform, &form, commandText("Reading the database..."), set.RecordCount(),
+                        [&set](const ImportProgress &progress) { return databaseIdentities(set, progress); });
     if (!database)
         return;
-    chemistry::SmilesChemistry chemistry;
-    std::optional<std::vector<RowProblem>> problems;
-    {
-        const auto view = form.platform().showProgress(&form, QStringLiteral("Checking the rows..."),
-                                                       static_cast<qint64>(records.size()), Cancel::Offered);
-        problems = checkRecords(records, fieldRules(), *database, chemistry, reportTo(*view));
-    }
-    if (!problems)
+    RowCheck check(fieldRules(), database->keys, describedInDatabase(set, database->rows));
+    const std::optional<CheckedFile> checked =
+        runWithProgress(platform, &form, commandText("Checking the rows..."), source->size(),
+                        [&](const ImportProgress &progress) { return checkRows(*source, mapping, check, progress); });
+    if (!checked)
         return;
-    const std::optional<std::vector<ChemicalRecord>> chosen = chosenRecords(form, std::move(records), *problems);
-    if (!chosen || chosen->empty())
+    const std::optional<ChosenRows> chosen = chosenRows(form, *checked);
+    if (!chosen || chosen->count == 0)
         return;
-    bool stored = false;
-    {
-        const auto view = form.platform().showProgress(&form, QStringLiteral("Importing the records..."),
-                                                       static_cast<qint64>(chosen->size()), Cancel::Offered);
-        stored = form.Data1().recordset().addRecords(*chosen, kMaxRecords, reportTo(*view));
-    }
+    const std::optional<std::vector<qint64>> stored = runWithProgress(
+        platform, &form, commandText("Importing the records..."), chosen->count, [&](const ImportProgress &progress) {
+            return set.writeRecords(chosen->count, chosenRecords(*source, mapping, *chosen), kMaxRecords, progress);
+        });
     if (!stored)
         return;
+    set.joinRecords(*stored);
     showRecordDisplay(form);
-    tellImported(form, chosen->size());
+    tellImported(form, stored->size());
 }
 
 } // namespace
@@ -182,7 +158,7 @@ void importRecords(Form1 &form)
     } catch (const ImportError &error) {
         form.platform().showMessage(&form, failureMessage(error.message()));
     } catch (const RecordSetError &error) {
-        form.platform().showMessage(&form, failureMessage(QStringLiteral("Nothing was imported."), error.message()));
+        form.platform().showMessage(&form, failureMessage(commandText("Nothing was imported."), error.message()));
     }
 }
 

@@ -12,7 +12,10 @@
 
 namespace vialdex {
 
-const QString MappingWindow::kLeftOut = QStringLiteral("(not imported)");
+QString MappingWindow::leftOutText()
+{
+    return tr("(not imported)");
+}
 
 QString MappingWindow::fieldText(Column column)
 {
@@ -25,20 +28,20 @@ MappingWindow::MappingWindow(const ImportTable &table, const ColumnMapping &prop
     : QDialog(parent), m_table(table)
 {
     setObjectName(QStringLiteral("MappingWindow"));
-    setWindowTitle(QStringLiteral("Import - Match the Columns"));
+    setWindowTitle(tr("Import - Match the Columns"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Choose the field that each column of the file fills:"), this));
+    layout->addWidget(new QLabel(tr("Choose the field that each column of the file fills:"), this));
 
     auto *matches = new QTableWidget(static_cast<int>(table.headers.size()), 2, this);
     matches->setObjectName(QStringLiteral("matches"));
-    matches->setHorizontalHeaderLabels({QStringLiteral("Column of the file"), QStringLiteral("Vialdex field")});
+    matches->setHorizontalHeaderLabels({tr("Column of the file"), tr("Vialdex field")});
     matches->horizontalHeader()->setStretchLastSection(true);
     for (int i = 0; i < table.headers.size(); ++i) {
         auto *header = new QTableWidgetItem(table.headers[i]);
         header->setFlags(Qt::ItemIsEnabled);
         matches->setItem(i, 0, header);
         auto *choice = new QComboBox(matches);
-        choice->addItem(kLeftOut);
+        choice->addItem(leftOutText());
         for (Column column : kAllColumns)
             choice->addItem(fieldText(column), static_cast<int>(column));
         const auto proposedField =
@@ -52,7 +55,7 @@ MappingWindow::MappingWindow(const ImportTable &table, const ColumnMapping &prop
     matches->resizeColumnToContents(0);
     layout->addWidget(matches);
 
-    layout->addWidget(new QLabel(QStringLiteral("The first rows as they will be stored:"), this));
+    layout->addWidget(new QLabel(tr("The first rows as they will be stored:"), this));
     m_preview = new QTableWidget(this);
     m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);

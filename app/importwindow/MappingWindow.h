@@ -31,7 +31,8 @@ public:
     // The text of a field in the choices: its name, and the window's caption
     // where it has another.
     static QString fieldText(Column column);
-    static const QString kLeftOut;
+    // The choice that leaves a column out.
+    static QString leftOutText();
 
 private:
     void showPreview();

@@ -48,16 +48,16 @@ ProblemsWindow::ProblemsWindow(const std::vector<RowProblem> &problems, std::siz
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ProblemsWindow"));
-    setWindowTitle(QStringLiteral("Import - Problems Found"));
+    setWindowTitle(tr("Import - Problems Found"));
     auto *layout = new QVBoxLayout(this);
     auto *summary = new QLabel(
-        QStringLiteral("%1 of the %2 rows have problems:").arg(rowsWithProblems(problems)).arg(rowCount), this);
+        tr("%1 of the %2 rows have problems:").arg(rowsWithProblems(problems)).arg(rowCount), this);
     summary->setObjectName(QStringLiteral("summary"));
     layout->addWidget(summary);
 
     m_list = new QTableWidget(static_cast<int>(problems.size()), 3, this);
     m_list->setObjectName(QStringLiteral("problems"));
-    m_list->setHorizontalHeaderLabels({QStringLiteral("Row"), QStringLiteral("Field"), QStringLiteral("Problem")});
+    m_list->setHorizontalHeaderLabels({tr("Row"), tr("Field"), tr("Problem")});
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int i = 0; i < m_list->rowCount(); ++i) {
@@ -69,11 +69,11 @@ ProblemsWindow::ProblemsWindow(const std::vector<RowProblem> &problems, std::siz
     layout->addWidget(m_list);
 
     auto *row = new QHBoxLayout;
-    m_save = addButton(row, QStringLiteral("&Save List..."), "saveList");
+    m_save = addButton(row, tr("&Save List..."), "saveList");
     row->addStretch();
-    m_all = addButton(row, QStringLiteral("Import &All Rows"), "importAll");
-    m_clean = addButton(row, QStringLiteral("Import &Rows Without Problems"), "importClean");
-    m_cancel = addButton(row, QStringLiteral("Cancel"), "cancel");
+    m_all = addButton(row, tr("Import &All Rows"), "importAll");
+    m_clean = addButton(row, tr("Import &Rows Without Problems"), "importClean");
+    m_cancel = addButton(row, tr("Cancel"), "cancel");
     m_clean->setDefault(true);
     layout->addLayout(row);
 

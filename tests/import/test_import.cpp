@@ -5,7 +5,6 @@
 #include "app/import/DelimitedText.h"
 #include "app/import/ImportFile.h"
 #include "app/import/RowCheck.h"
-#include "app/import/SdFile.h"
 #include "app/import/Workbooks.h"
 #include "app/records/store/RecordSet.h"
 #include "data/DatabaseBuilder.h"
@@ -33,6 +32,25 @@ FieldRules rulesWithNameLimit(int limit)
     rules[columnIndex(Column::CAS)] = {QStringLiteral("CAS Registry Number"), 50};
     rules[columnIndex(Column::EC)] = {QStringLiteral("EC Number"), std::nullopt};
     return rules;
+}
+
+// The records checked in batches of batchSize rows, against the database's
+// records named in order (record 1 first).
+std::vector<RowProblem> checked(const std::vector<ChemicalRecord> &records, const FieldRules &rules,
+                                const std::vector<ChemicalRecord> &database = {}, std::size_t batchSize = 256)
+{
+    DatabaseKeys keys;
+    for (std::size_t i = 0; i < database.size(); ++i)
+        keys.add(database[i][Column::Name], database[i][Column::CAS], database[i][Column::SMILES],
+                 static_cast<std::uint32_t>(i));
+    keys.prepare();
+    RowCheck check(rules, keys, [&database](std::uint32_t holder) {
+        return QStringLiteral("record %1 in the database, \"%2\"").arg(holder + 1).arg(database[holder][Column::Name]);
+    });
+    for (std::size_t start = 0; start < records.size(); start += batchSize)
+        check.check({records.begin() + std::ptrdiff_t(start),
+                     records.begin() + std::ptrdiff_t(std::min(records.size(), start + batchSize))});
+    return check.problems();
 }
 
 QStringList problemTexts(const std::vector<RowProblem> &problems)
@@ -121,6 +139,19 @@ private slots:
         QCOMPARE(table.headers, headers);
         QFETCH(std::vector<QStringList>, rows);
         QCOMPARE(table.rows, rows);
+
+        // Split anywhere, as a large file is read in pieces: the same rows.
+        const QString text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+        DelimitedParser parser(separator);
+        RowBatch pieces;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            parser.feed(QStringView(text).sliced(i, 1), pieces);
+        parser.finish(pieces);
+        RowBatch whole;
+        DelimitedParser once(separator);
+        once.feed(text, whole);
+        once.finish(whole);
+        QCOMPARE(pieces, whole);
     }
 
     void delimitedTextRefused_data()
@@ -256,34 +287,62 @@ private slots:
     void eachProblemOfTheCheck()
     {
         QFETCH(ChemicalRecord, record);
-        chemistry::SmilesChemistry chemistry;
         QFETCH(QStringList, problems);
-        const auto found = checkRecords({record}, rulesWithNameLimit(10), DuplicateIndex{}, chemistry);
-        QVERIFY(found);
-        QCOMPARE(problemTexts(*found), problems);
+        QCOMPARE(problemTexts(checked({record}, rulesWithNameLimit(10))), problems);
     }
 
     // The same name, CAS number or structure as a record of the database
-    // or an earlier row; letter case and trailing blanks do not count.
+    // or an earlier row, wherever the batches end; letter case and
+    // trailing blanks do not count.
+    void duplicatesInDatabaseAndFile_data()
+    {
+        QTest::addColumn<int>("batchSize");
+        QTest::newRow("one batch") << 256;
+        QTest::newRow("a row per batch") << 1;
+    }
+
     void duplicatesInDatabaseAndFile()
     {
-        DuplicateIndex database;
-        database.add("Caffeine", "58-08-2", "", "record 1 in the database, \"Caffeine\"");
+        QFETCH(int, batchSize);
         using test::record;
+        const std::vector<ChemicalRecord> database{record("Acetone"),
+                                                   record("Caffeine", {{Column::CAS, "58-08-2"}}),
+                                                   record("Coffein", {{Column::CAS, "58-08-2"}})};
         const std::vector<ChemicalRecord> records{
             record("CAFFEINE "),
             record("Water", {{Column::CAS, "7732-18-5"}, {Column::SMILES, "O"}}),
             record("Coffein", {{Column::CAS, "58-08-2"}}),
-            record("Dihydrogen oxide", {{Column::CAS, "7732-18-5"}, {Column::SMILES, "O"}}),
+            record("Dihydrogen oxide", {{Column::CAS, "7732-18-5"}, {Column::SMILES, " O"}}),
+            record("Oxidane", {{Column::SMILES, "O"}}),
         };
-        chemistry::SmilesChemistry chemistry;
-        const auto problems = checkRecords(records, FieldRules{}, database, chemistry);
-        QVERIFY(problems);
-        QCOMPARE(problemTexts(*problems),
-                 (QStringList{"0 Name: The same name as record 1 in the database, \"Caffeine\".",
-                              "2 CAS: The same CAS number as record 1 in the database, \"Caffeine\".",
+        QCOMPARE(problemTexts(checked(records, FieldRules{}, database, std::size_t(batchSize))),
+                 (QStringList{"0 Name: The same name as record 2 in the database, \"Caffeine\".",
+                              "2 Name: The same name as record 3 in the database, \"Coffein\".",
+                              "2 CAS: The same CAS number as record 2 in the database, \"Caffeine\".",
                               "3 CAS: The same CAS number as row 2 of the file.",
-                              "3 SMILES: The same structure as row 2 of the file."}));
+                              "3 SMILES: The same structure as row 2 of the file.",
+                              "4 SMILES: The same structure as row 2 of the file."}));
+    }
+
+    // A file read once more after it changed is refused: what was checked
+    // is not what would be stored.
+    void aFileThatChangedIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lab.csv"));
+        test::writeFileBytes(path, "Name\nWater\n");
+        const std::unique_ptr<ImportSource> source = openImportSource(path);
+        const auto readAll = [&] { return source->readRows([](RowBatch &) { return true; }); };
+        QVERIFY(readAll());
+        QVERIFY(readAll());
+        test::writeFileBytes(path, "Name\nWaxer\n");
+        try {
+            readAll();
+            QFAIL("read");
+        } catch (const ImportError &error) {
+            QCOMPARE(error.message(),
+                     QStringLiteral("The file \"%1\" changed while it was imported. Nothing was imported.").arg(path));
+        }
     }
 
     // The title, the structure as SMILES and every data item; a molecule
@@ -308,7 +367,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("three.sdf"));
         test::writeFileBytes(path, ethanol + broken + water);
-        const ImportTable table = readSdFile(path);
+        const ImportTable table = readImportFile(path);
         QCOMPARE(table.headers, (QStringList{"Name", "SMILES", "CAS", "MW", "Formula"}));
         QCOMPARE(table.rows,
                  (std::vector<QStringList>{
@@ -429,14 +488,6 @@ private slots:
         QCOMPARE(test::fileBytes(path),
                  columnNames().join(',').toUtf8() + "\r\n\"A \"\"B\"\"\"" + QByteArray(19, ',') + "\"x,y\"\r\n");
     }
-
-    void checkCanBeStopped()
-    {
-        chemistry::SmilesChemistry chemistry;
-        const std::vector<ChemicalRecord> records(1000, test::record("Water"));
-        QVERIFY(!checkRecords(records, FieldRules{}, DuplicateIndex{}, chemistry,
-                              [](std::size_t checked) { return checked < 300; }));
-    }
 };
 
 // The store's side of an import: many records in one transaction.
@@ -501,6 +552,50 @@ private slots:
             QCOMPARE(set.RecordCount(), 2);
         }
         QCOMPARE(test::fileBytes(m_path), before);
+    }
+
+    // A stream that gives other records than it said stores nothing.
+    void aStreamOfAnotherCountStoresNothing()
+    {
+        const QByteArray before = test::fileBytes(m_path);
+        {
+            RecordSet set(m_path);
+            const RecordStream two = [](const RecordVisitor &visit) {
+                return visit(test::record("Water")) && visit(test::record("Ice"));
+            };
+            for (qint64 count : {1, 3}) {
+                try {
+                    set.addRecords(count, two, 1000000);
+                    QFAIL("stored");
+                } catch (const RecordSetError &error) {
+                    QCOMPARE(error.message(), "The file gave other records while it was imported than before. "
+                                              "Nothing was imported.");
+                }
+            }
+            QCOMPARE(set.RecordCount(), 2);
+        }
+        QCOMPARE(test::fileBytes(m_path), before);
+    }
+
+    // Many records at once: the key table's indexes are made again, and
+    // every record is found by its keys and its words.
+    void manyRecordsAreFoundByKeysAndWords()
+    {
+        std::vector<ChemicalRecord> records;
+        for (int i = 0; i < 12000; ++i)
+            records.push_back(test::record(QStringLiteral("Chemical %1").arg(i),
+                                           {{Column::CAS, QStringLiteral("%1-00-0").arg(500000 + i)}}));
+        {
+            RecordSet set(m_path);
+            QVERIFY(set.addRecords(records, 1000000));
+            set.FindFirst(Column::CAS, "511999-00-0");
+            QVERIFY(!set.NoMatch());
+            QCOMPARE(set.value(Column::Name), "Chemical 11999");
+            QCOMPARE(set.rowsHoldingWords("chemical 11999").size(), 1u);
+        }
+        RecordSet again(m_path, RecordSource::AtoZ);
+        QCOMPARE(again.RecordCount(), 12002);
+        QCOMPARE(again.value(Column::Name), "Acetone");
     }
 
     void identitiesInTableOrder()
