@@ -137,14 +137,15 @@ private:
         RowShaper shaper;
         RowBatch rows;
         try {
-            for (; !piece.isEmpty(); piece = file.next()) {
+            bool ended = piece.isEmpty();
+            while (!ended && m_preview.rows.size() < static_cast<std::size_t>(kFirstRows)) {
                 parser.feed(text.decode(std::move(piece)), rows);
                 shaper.shape(rows);
                 keepFirst(rows);
-                if (m_preview.rows.size() >= static_cast<std::size_t>(kFirstRows))
-                    break;
+                piece = file.next();
+                ended = piece.isEmpty();
             }
-            if (piece.isEmpty()) {
+            if (ended) {
                 text.finish();
                 parser.finish(rows);
                 shaper.shape(rows);

@@ -324,6 +324,37 @@ private slots:
                               "4 SMILES: The same structure as row 2 of the file."}));
     }
 
+    // A file of several megabytes, read in pieces: quoted fields with
+    // commas and characters of two and three bytes fall across the pieces'
+    // ends, the first rows are shown, and every row is read, twice.
+    void aFileOfManyPiecesIsReadWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.csv"));
+        QByteArray csv = "Name,Note\r\n";
+        const QByteArray note = "\"Keep at 20 °C, ≥ 99 %, away from \"\"light\"\".\"";
+        const int rows = 40000;
+        for (int i = 0; i < rows; ++i)
+            csv += "Chemical " + QByteArray::number(i) + "," + note + "\r\n";
+        test::writeFileBytes(path, csv);
+        const std::unique_ptr<ImportSource> source = openImportSource(path);
+        QCOMPARE(source->headers(), (QStringList{"Name", "Note"}));
+        QCOMPARE(source->firstRows().rows.size(), std::size_t(ImportSource::kFirstRows));
+        QCOMPARE(source->firstRows().rows[4], (QStringList{"Chemical 4", "Keep at 20 °C, ≥ 99 %, away from \"light\"."}));
+        for (int pass = 0; pass < 2; ++pass) {
+            int read = 0;
+            bool allAlike = true;
+            QVERIFY(source->readRows([&](RowBatch &batch) {
+                for (const QStringList &row : batch)
+                    allAlike = allAlike && row == QStringList{QStringLiteral("Chemical %1").arg(read++),
+                                                              "Keep at 20 °C, ≥ 99 %, away from \"light\"."};
+                return true;
+            }));
+            QCOMPARE(read, rows);
+            QVERIFY(allAlike);
+        }
+    }
+
     // A file read once more after it changed is refused: what was checked
     // is not what would be stored.
     void aFileThatChangedIsRefused()
