@@ -33,6 +33,8 @@ Measured runMeasured(const QString &program, const QStringList &arguments)
     Measured measured;
     measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     measured.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    measured.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     measured.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return measured;
 }

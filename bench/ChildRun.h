@@ -5,10 +5,11 @@
 
 namespace vialdex::bench {
 
-// What a program run to its end took: its wall time and peak resident
-// memory, and whether it ended with exit code 0.
+// What a program run to its end took: its wall time, its processor time
+// and peak resident memory, and whether it ended with exit code 0.
 struct Measured {
     double seconds = 0;
+    double cpuSeconds = 0; // user and system time, on every core
     double peakMb = 0;
     bool ok = false;
 };

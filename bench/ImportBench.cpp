@@ -19,6 +19,7 @@
 #include "data/DatabaseBuilder.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -93,14 +94,24 @@ RecordFeed madeUpRecords(qint64 count)
 // twice, to check it and to store every row.
 int importFile(const QString &file, const QString &database)
 {
+    QElapsedTimer step;
+    step.start();
     const std::unique_ptr<ImportSource> source = openImportSource(file);
     const ColumnMapping mapping = matchColumns(source->headers(), {});
     RecordSet set(database);
     const std::optional<DatabaseIdentities> identities = databaseIdentities(set, {});
     RowCheck check(FieldRules{}, identities->keys, describedInDatabase(set, identities->rows));
     const std::optional<CheckedFile> checked = checkRows(*source, mapping, check, {});
+    const double checking = static_cast<double>(step.restart()) / 1000.0;
     const ChosenRows chosen = everyRow(*checked);
-    return set.addRecords(chosen.count, chosenRecords(*source, mapping, chosen), 1000000) ? 0 : 1;
+    const bool stored = set.addRecords(chosen.count, chosenRecords(*source, mapping, chosen), 1000000);
+    out << QStringLiteral("    read and check %1 s (%2 problems in %3 rows), store %4 s\n")
+               .arg(checking, 0, 'f', 2)
+               .arg(checked->problems.size())
+               .arg(checked->rowCount)
+               .arg(static_cast<double>(step.elapsed()) / 1000.0, 0, 'f', 2);
+    out.flush();
+    return stored ? 0 : 1;
 }
 
 int readSd(const QString &sd)
@@ -115,9 +126,10 @@ int readSd(const QString &sd)
 
 void row(const QString &what, const Measured &m, double floorSeconds)
 {
-    out << QStringLiteral("  %1 %2 s  %3 MB  ratio %4%5\n")
+    out << QStringLiteral("  %1 %2 s (%3 s of processor time)  %4 MB  ratio %5%6\n")
                .arg(what, -34)
                .arg(m.seconds, 8, 'f', 2)
+               .arg(m.cpuSeconds, 7, 'f', 2)
                .arg(m.peakMb, 7, 'f', 0)
                .arg(floorSeconds > 0 ? m.seconds / floorSeconds : 0.0, 6, 'f', 2)
                .arg(m.ok ? QString() : QStringLiteral("  FAILED"));

@@ -45,10 +45,19 @@ std::optional<Molecule> Molecule::fromSmilesForFormula(const QString &smiles)
     try {
         RDKit::SmilesParserParams params;
         params.sanitize = false;
+        params.removeHs = false; // removing them perceives the stereochemistry too
         std::unique_ptr<RDKit::RWMol> molecule(RDKit::SmilesToMol(smiles.toStdString(), params));
         if (!molecule)
             return std::nullopt;
-        RDKit::MolOps::sanitizeMol(*molecule); // what fromSmiles refuses, this refuses too
+        // What fromSmiles refuses (a valence not allowed, rings that cannot
+        // be kekulized), this refuses too; aromaticity, conjugation and
+        // hybridization, which change no count of atoms, are not perceived.
+        unsigned int failed = 0;
+        RDKit::MolOps::sanitizeMol(*molecule, failed,
+                                   RDKit::MolOps::SANITIZE_ALL ^ RDKit::MolOps::SANITIZE_SETAROMATICITY
+                                       ^ RDKit::MolOps::SANITIZE_SETCONJUGATION
+                                       ^ RDKit::MolOps::SANITIZE_SETHYBRIDIZATION
+                                       ^ RDKit::MolOps::SANITIZE_CLEANUPCHIRALITY);
         return Molecule(std::make_unique<Data>(Data{std::move(molecule)}));
     } catch (const std::exception &) {
         return std::nullopt;

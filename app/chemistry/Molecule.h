@@ -19,9 +19,9 @@ public:
     // Nothing when RDKit does not read the code as a molecule (a syntax
     // error, or a valence it does not allow).
     static std::optional<Molecule> fromSmiles(const QString &smiles);
-    // The same, for the formula and weight alone: the stereochemistry, which
-    // changes neither, is not perceived, which saves a quarter of the time.
-    // Such a molecule is not drawn.
+    // The same, for the formula and weight alone: the stereochemistry and
+    // aromaticity, which change neither, are not perceived, which saves more
+    // than half the time. Such a molecule is not drawn.
     static std::optional<Molecule> fromSmilesForFormula(const QString &smiles);
 
     Molecule(Molecule &&) noexcept;

@@ -41,9 +41,8 @@ QString inHillOrder(const QString &rdkitFormula)
     return counts ? hillFormula(*counts) : rdkitFormula;
 }
 
-std::optional<SmilesFacts> factsOf(const QString &code)
+std::optional<SmilesFacts> factsOf(const std::optional<Molecule> &molecule)
 {
-    const std::optional<Molecule> molecule = Molecule::fromSmilesForFormula(code);
     if (!molecule)
         return std::nullopt;
     return SmilesFacts{inHillOrder(molecule->formula()), molecule->averageWeight()};
@@ -105,7 +104,7 @@ SmilesResult readSmilesAtOnce(const QString &smiles, const SmilesLimits &limits)
     const QString code = smiles.trimmed();
     if (std::optional<SmilesResult> refused = refusedBeforeReading(code, limits))
         return *refused;
-    return resultOf(factsOf(code));
+    return resultOf(factsOf(Molecule::fromSmilesForFormula(code)));
 }
 
 // The outcome of reading the code, or nothing when it could not be tried.
@@ -116,7 +115,8 @@ std::optional<SmilesResult> SmilesChemistry::readNow(const QString &code)
     if (m_work.busy())
         return std::nullopt;
     const Clock::time_point deadline = Clock::now() + m_settings.timeAllowed;
-    const auto facts = m_work.run<std::optional<SmilesFacts>>([code] { return factsOf(code); }, deadline);
+    const auto facts =
+        m_work.run<std::optional<SmilesFacts>>([code] { return factsOf(Molecule::fromSmiles(code)); }, deadline);
     if (!facts)
         return tooSlow();
     return resultOf(*facts);

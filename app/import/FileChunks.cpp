@@ -22,7 +22,8 @@ QByteArray FileChunks::next()
 {
     QByteArray piece = m_file.read(kChunkBytes);
     if (piece.isEmpty() && m_file.error() != QFileDevice::NoError)
-        throw ImportError(importText("The file \"%1\" cannot be read (%2).").arg(m_file.fileName(), m_file.errorString()));
+        throw ImportError(
+            importText("The file \"%1\" cannot be read (%2).").arg(m_file.fileName(), m_file.errorString()));
     m_position += piece.size();
     m_fingerprint = qHash(QByteArrayView(piece), static_cast<size_t>(m_fingerprint * 31 + 7));
     return piece;

@@ -340,14 +340,14 @@ private slots:
         const std::unique_ptr<ImportSource> source = openImportSource(path);
         QCOMPARE(source->headers(), (QStringList{"Name", "Note"}));
         QCOMPARE(source->firstRows().rows.size(), std::size_t(ImportSource::kFirstRows));
-        QCOMPARE(source->firstRows().rows[4], (QStringList{"Chemical 4", "Keep at 20 °C, ≥ 99 %, away from \"light\"."}));
+        const QString kept = QStringLiteral("Keep at 20 °C, ≥ 99 %, away from \"light\".");
+        QCOMPARE(source->firstRows().rows[4], (QStringList{"Chemical 4", kept}));
         for (int pass = 0; pass < 2; ++pass) {
             int read = 0;
             bool allAlike = true;
             QVERIFY(source->readRows([&](RowBatch &batch) {
                 for (const QStringList &row : batch)
-                    allAlike = allAlike && row == QStringList{QStringLiteral("Chemical %1").arg(read++),
-                                                              "Keep at 20 °C, ≥ 99 %, away from \"light\"."};
+                    allAlike = allAlike && row == QStringList{QStringLiteral("Chemical %1").arg(read++), kept};
                 return true;
             }));
             QCOMPARE(read, rows);

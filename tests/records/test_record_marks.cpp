@@ -20,7 +20,10 @@ namespace {
 
 const QString kWrongCas = QStringLiteral("The check digit of this CAS Registry Number is wrong.");
 const QString kWrongEc = QStringLiteral("The check digit of this EC Number is wrong.");
-QString sameCas(const QString &record) { return QStringLiteral("Record %1 has the same CAS Registry Number.").arg(record); }
+QString sameCas(const QString &record)
+{
+    return QStringLiteral("Record %1 has the same CAS Registry Number.").arg(record);
+}
 QString sameName(const QString &record) { return QStringLiteral("Record %1 has the same Chemical Name.").arg(record); }
 
 std::vector<ChemicalRecord> fixture()
