@@ -23,18 +23,19 @@ constexpr qsizetype kSmilesCell = 1;
 constexpr std::size_t kBatchMolecules = 256;
 constexpr std::size_t kBatchesAtOnce = 3;
 
-// The lines of a file read in pieces, each without its line end.
+// The lines of a file read in pieces, each without its line end; a line
+// is seen in place, valid until the next one is asked for.
 class Lines {
 public:
     explicit Lines(FileChunks &file) : m_file(file) {}
 
     // The next line; false at the end of the file.
-    bool next(QByteArray &line)
+    bool next(QByteArrayView &line)
     {
         for (;;) {
             const qsizetype end = m_buffer.indexOf('\n', m_start);
             if (end >= 0) {
-                line = m_buffer.sliced(m_start, end - m_start);
+                line = QByteArrayView(m_buffer).sliced(m_start, end - m_start);
                 m_start = end + 1;
                 return true;
             }
@@ -42,9 +43,10 @@ public:
             m_start = 0;
             const QByteArray piece = m_file.next();
             if (piece.isEmpty()) {
-                if (m_buffer.isEmpty())
+                if (m_start == m_buffer.size())
                     return false;
-                line = std::exchange(m_buffer, {});
+                line = QByteArrayView(m_buffer).sliced(m_start);
+                m_start = m_buffer.size();
                 return true;
             }
             m_buffer += piece;
@@ -57,11 +59,11 @@ private:
     qsizetype m_start = 0;
 };
 
-bool endsMolecule(const QByteArray &line) { return line.startsWith("$$$$"); }
+bool endsMolecule(QByteArrayView line) { return line.startsWith("$$$$"); }
 
 // The name of the data item that a line starting with ">" opens, as RDKit
 // reads it: between the first "<" and the last ">".
-QString dataItemName(const QByteArray &line)
+QString dataItemName(QByteArrayView line)
 {
     const qsizetype open = line.indexOf('<');
     const qsizetype close = line.lastIndexOf('>');
@@ -133,7 +135,7 @@ public:
     bool next(std::string &entry)
     {
         entry.clear();
-        QByteArray line;
+        QByteArrayView line;
         while (m_lines.next(line)) {
             entry.append(line.constData(), static_cast<std::size_t>(line.size()));
             entry += '\n';
@@ -158,7 +160,7 @@ public:
         FileChunks file(m_fileName);
         m_size = file.size();
         Lines lines(file);
-        QByteArray line;
+        QByteArrayView line;
         std::vector<std::string> first;
         std::string entry;
         qint64 count = 0;
