@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <sys/resource.h>
+
 using namespace vialdex;
 using bench::Measured;
 using bench::runMeasured;
@@ -92,10 +94,20 @@ RecordFeed madeUpRecords(qint64 count)
 
 // The import as the command does it, without its windows: the file read
 // twice, to check it and to store every row.
+// The processor time of this process so far, on every core.
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 int importFile(const QString &file, const QString &database)
 {
     QElapsedTimer step;
     step.start();
+    const double atStart = processorSeconds();
     const std::unique_ptr<ImportSource> source = openImportSource(file);
     const ColumnMapping mapping = matchColumns(source->headers(), {});
     RecordSet set(database);
@@ -103,13 +115,17 @@ int importFile(const QString &file, const QString &database)
     RowCheck check(FieldRules{}, identities->keys, describedInDatabase(set, identities->rows));
     const std::optional<CheckedFile> checked = checkRows(*source, mapping, check, {});
     const double checking = static_cast<double>(step.restart()) / 1000.0;
+    const double checkingProcessor = processorSeconds() - atStart;
     const ChosenRows chosen = everyRow(*checked);
     const bool stored = set.addRecords(chosen.count, chosenRecords(*source, mapping, chosen), 1000000);
-    out << QStringLiteral("    read and check %1 s (%2 problems in %3 rows), store %4 s\n")
+    out << QStringLiteral("    read and check %1 s (%2 s of processor time; %3 problems in %4 rows), "
+                          "store %5 s (%6 s)\n")
                .arg(checking, 0, 'f', 2)
+               .arg(checkingProcessor, 0, 'f', 2)
                .arg(checked->problems.size())
                .arg(checked->rowCount)
-               .arg(static_cast<double>(step.elapsed()) / 1000.0, 0, 'f', 2);
+               .arg(static_cast<double>(step.elapsed()) / 1000.0, 0, 'f', 2)
+               .arg(processorSeconds() - atStart - checkingProcessor, 0, 'f', 2);
     out.flush();
     return stored ? 0 : 1;
 }
