@@ -9,7 +9,9 @@
 #include "platform/QtPlatform.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 
 namespace {
@@ -52,6 +54,19 @@ private:
     bool m_taken = false;
 };
 
+// The program's translation for the user's language, where there is one:
+// translations/vialdex_<language>.qm in the program folder. Without one the
+// texts stay as written.
+void installTranslation(QApplication &app, const QString &programFolder)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(), QStringLiteral("vialdex"), QStringLiteral("_"),
+                         programFolder + QStringLiteral("/translations")))
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -60,13 +75,14 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(vialdex::kMainProgramName);
     QApplication::setWindowIcon(vialdex::programWindowIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vialdex.Vialdex"));
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    installTranslation(app, programFolder);
 
     // Message boxes without a caption of their own show the program's name;
     // its progress windows are Vialdex's.
     vialdex::QtPlatform platform(QApplication::applicationName(), vialdex::kVialdexCaption);
     // An installed program folder cannot be written, and a package's is the
     // package manager's: the records then live in the user's data folder.
-    const QString programFolder = QCoreApplication::applicationDirPath();
     const auto keep = vialdex::installedByPackage() ? vialdex::ProgramFolderRecords::Never
                                                     : vialdex::ProgramFolderRecords::WhenWritable;
     const auto form = vialdex::openMainWindow(

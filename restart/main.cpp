@@ -5,11 +5,12 @@
 #include "restart/RestartProgram.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QString title = QStringLiteral("Restart");
+    const QString title = QCoreApplication::translate("vialdex::Restart", "Restart");
     QApplication::setApplicationName(title);
     QApplication::setWindowIcon(vialdex::programWindowIcon());
     vialdex::QtPlatform platform(title);

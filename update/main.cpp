@@ -7,11 +7,12 @@
 #include "update/UpdateProgram.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QString title = QStringLiteral("Update");
+    const QString title = QCoreApplication::translate("vialdex::Update", "Update");
     QApplication::setApplicationName(title);
     QApplication::setWindowIcon(vialdex::programWindowIcon());
     const auto platform = vialdex::updatePlatform(title);
