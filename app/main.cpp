@@ -7,11 +7,10 @@
 #include "desktop/ProgramIcon.h"
 #include "files/ProgramFiles.h"
 #include "platform/QtPlatform.h"
+#include "translation/ProgramTranslation.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 #include <QWindow>
 
 namespace {
@@ -54,19 +53,6 @@ private:
     bool m_taken = false;
 };
 
-// The program's translation for the user's language, where there is one:
-// translations/vialdex_<language>.qm in the program folder. Without one the
-// texts stay as written.
-void installTranslation(QApplication &app, const QString &programFolder)
-{
-    auto *translator = new QTranslator(&app);
-    if (translator->load(QLocale(), QStringLiteral("vialdex"), QStringLiteral("_"),
-                         programFolder + QStringLiteral("/translations")))
-        QApplication::installTranslator(translator);
-    else
-        delete translator;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -76,7 +62,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(vialdex::programWindowIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vialdex.Vialdex"));
     const QString programFolder = QCoreApplication::applicationDirPath();
-    installTranslation(app, programFolder);
+    vialdex::installProgramTranslation(programFolder);
 
     // Message boxes without a caption of their own show the program's name;
     // its progress windows are Vialdex's.

@@ -3,6 +3,7 @@
 #include "desktop/ProgramIcon.h"
 #include "platform/QtPlatform.h"
 #include "restart/RestartProgram.h"
+#include "translation/ProgramTranslation.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -10,8 +11,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QString title = QCoreApplication::translate("vialdex::Restart", "Restart");
-    QApplication::setApplicationName(title);
+    QApplication::setApplicationName(QStringLiteral("Restart"));
+    vialdex::installProgramTranslation(QCoreApplication::applicationDirPath());
+    const QString title = QCoreApplication::translate("vialdex::Restart", "Restart"); // the caption of its messages
     QApplication::setWindowIcon(vialdex::programWindowIcon());
     vialdex::QtPlatform platform(title);
     return vialdex::restartMainProgram(platform, QCoreApplication::applicationDirPath());
