@@ -7,6 +7,7 @@
 #include "desktop/ProgramIcon.h"
 #include "files/ProgramFiles.h"
 #include "platform/QtPlatform.h"
+#include "translation/ProgramTranslation.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -60,13 +61,14 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(vialdex::kMainProgramName);
     QApplication::setWindowIcon(vialdex::programWindowIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vialdex.Vialdex"));
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    vialdex::installProgramTranslation(programFolder);
 
     // Message boxes without a caption of their own show the program's name;
     // its progress windows are Vialdex's.
     vialdex::QtPlatform platform(QApplication::applicationName(), vialdex::kVialdexCaption);
     // An installed program folder cannot be written, and a package's is the
     // package manager's: the records then live in the user's data folder.
-    const QString programFolder = QCoreApplication::applicationDirPath();
     const auto keep = vialdex::installedByPackage() ? vialdex::ProgramFolderRecords::Never
                                                     : vialdex::ProgramFolderRecords::WhenWritable;
     const auto form = vialdex::openMainWindow(

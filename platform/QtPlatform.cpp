@@ -2,6 +2,7 @@
 
 #include "platform/WindowPlacement.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -103,7 +104,9 @@ std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogRequest
 class QtProgressView : public ProgressView {
 public:
     QtProgressView(QWidget *parent, const QString &caption, const QString &label, qint64 total, Cancel cancel)
-        : m_dialog(label, cancel == Cancel::Offered ? QStringLiteral("Cancel") : QString(), 0, kSteps, parent),
+        : m_dialog(label,
+                   cancel == Cancel::Offered ? QCoreApplication::translate("vialdex::QtPlatform", "Cancel") : QString(),
+                   0, kSteps, parent),
           m_total(std::max<qint64>(total, 1))
     {
         m_dialog.setWindowTitle(caption);
@@ -214,7 +217,7 @@ std::optional<QString> QtPlatform::browseForFolder(QWidget *parent, const QStrin
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("FolderBrowser"));
-    dialog.setWindowTitle(QStringLiteral("Browse For Folder"));
+    dialog.setWindowTitle(QCoreApplication::translate("vialdex::QtPlatform", "Browse For Folder"));
 
     auto *promptLabel = new QLabel(prompt, &dialog);
     promptLabel->setObjectName(QStringLiteral("FolderBrowserPrompt"));

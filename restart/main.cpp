@@ -3,14 +3,17 @@
 #include "desktop/ProgramIcon.h"
 #include "platform/QtPlatform.h"
 #include "restart/RestartProgram.h"
+#include "translation/ProgramTranslation.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QString title = QStringLiteral("Restart");
-    QApplication::setApplicationName(title);
+    QApplication::setApplicationName(QStringLiteral("Restart"));
+    vialdex::installProgramTranslation(QCoreApplication::applicationDirPath());
+    const QString title = QCoreApplication::translate("vialdex::Restart", "Restart"); // the caption of its messages
     QApplication::setWindowIcon(vialdex::programWindowIcon());
     vialdex::QtPlatform platform(title);
     return vialdex::restartMainProgram(platform, QCoreApplication::applicationDirPath());

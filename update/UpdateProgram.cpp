@@ -5,6 +5,7 @@
 #include "update/SealedInstaller.h"
 #include "update/TerminateApp.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace vialdex {
@@ -15,22 +16,27 @@ QString rejectionText(SignatureCheck check, const QString &installer)
 {
     switch (check) {
     case SignatureCheck::NoPublisherKey:
-        return QStringLiteral("This copy of Update was built without the publisher's key, so the downloaded update "
-                              "cannot be checked. It was not started.");
+        return QCoreApplication::translate(
+            "vialdex::UpdateProgram",
+            "This copy of Update was built without the publisher's key, so the downloaded update "
+            "cannot be checked. It was not started.");
     case SignatureCheck::FileMissing:
-        return QStringLiteral("No downloaded update was found at %1.").arg(installer);
+        return QCoreApplication::translate("vialdex::UpdateProgram", "No downloaded update was found at %1.")
+            .arg(installer);
     case SignatureCheck::SignatureMalformed:
     case SignatureCheck::Invalid:
     case SignatureCheck::Valid:
         break;
     }
-    return QStringLiteral("The downloaded update does not bear a valid signature of the publisher. It was not "
-                          "started.");
+    return QCoreApplication::translate(
+        "vialdex::UpdateProgram", "The downloaded update does not bear a valid signature of the publisher. It was not "
+                                  "started.");
 }
 
 QString notStartedText(const QString &installer)
 {
-    return QStringLiteral("The downloaded update %1 could not be started.").arg(installer);
+    return QCoreApplication::translate("vialdex::UpdateProgram", "The downloaded update %1 could not be started.")
+        .arg(installer);
 }
 
 void tell(Platform &platform, const QString &text)

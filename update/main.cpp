@@ -5,14 +5,17 @@
 #include "signature/PublisherKey.h"
 #include "update/UpdatePlatform.h"
 #include "update/UpdateProgram.h"
+#include "translation/ProgramTranslation.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QString title = QStringLiteral("Update");
-    QApplication::setApplicationName(title);
+    QApplication::setApplicationName(QStringLiteral("Update"));
+    vialdex::installProgramTranslation(QCoreApplication::applicationDirPath());
+    const QString title = QCoreApplication::translate("vialdex::Update", "Update"); // the caption of its messages
     QApplication::setWindowIcon(vialdex::programWindowIcon());
     const auto platform = vialdex::updatePlatform(title);
     return vialdex::runUpdate(*platform, QCoreApplication::applicationDirPath(), vialdex::publisherKey());

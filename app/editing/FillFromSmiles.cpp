@@ -10,7 +10,9 @@
 #include "app/records/SmilesDisplay.h"
 #include "platform/Platform.h"
 #include "platform/TextBoxes.h"
+#include "translation/TranslatedText.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 #include <stdexcept>
@@ -21,9 +23,13 @@ namespace {
 
 using namespace chemistry;
 
-const QString kNotFilled = QStringLiteral("The record was not filled from its SMILES code.");
-const QString kNoPicture =
-    QStringLiteral("The formula and weight were filled in, but the structure picture was not saved.");
+const TranslatedText kNotFilled{
+    "vialdex::FillFromSmiles",
+    QT_TRANSLATE_NOOP("vialdex::FillFromSmiles", "The record was not filled from its SMILES code.")};
+const TranslatedText kNoPicture{
+    "vialdex::FillFromSmiles",
+    QT_TRANSLATE_NOOP("vialdex::FillFromSmiles",
+                      "The formula and weight were filled in, but the structure picture was not saved.")};
 
 // Draws the structure at the size the picture box shows it and saves it;
 // returns the Image value of the saved file.
@@ -31,7 +37,9 @@ QString saveDrawnStructure(Form1 &form, SmilesChemistry &chemistry, const QStrin
 {
     const QImage picture = chemistry.picture(smiles, form.ui.chemstrimagebox->contentsRect().size(), Caption::None);
     if (picture.isNull())
-        throw std::runtime_error("Drawing the structure took too long.");
+        throw std::runtime_error(
+            QCoreApplication::translate("vialdex::FillFromSmiles", "Drawing the structure took too long.")
+                .toStdString());
     return saveStructurePicture(form.recordsFolder(), form.ui.nametxt->toPlainText(), encodeGif(picture));
 }
 

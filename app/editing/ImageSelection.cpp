@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/TextBoxes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -20,9 +21,9 @@ namespace {
 std::optional<QString> askForPictureFile(Form1 &form)
 {
     FileDialogRequest request;
-    request.title = QStringLiteral("Browse GIF Image File");
+    request.title = QCoreApplication::translate("vialdex::ImageSelection", "Browse GIF Image File");
     request.initialFolder = structuresFolderPath(form.recordsFolder());
-    request.filter = QStringLiteral("GIF Images|*.GIF");
+    request.filter = QCoreApplication::translate("vialdex::ImageSelection", "GIF Images|*.GIF");
     return form.platform().openFileName(&form, request);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/TextBoxes.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 #include <exception>
 #include <vector>
@@ -22,31 +23,62 @@ namespace vialdex {
 
 namespace {
 
-const MessageBoxRequest kNoNameMessage{QStringLiteral("  No chemical name. Record is not saved.  "),
-                                       QStringLiteral(" Record Save Error "), MessageButtons::Ok,
-                                       MessageIcon::None};
-const MessageBoxRequest kEmptyTableMessage{
-    QStringLiteral("              Database is empty !!!                             "),
-    QStringLiteral("Database Empty Message"), MessageButtons::Ok, MessageIcon::Information};
-const MessageBoxRequest kConfirmDeleteMessage{QStringLiteral(" Are you sure, you want to delete this record?"),
-                                              QStringLiteral("Delete Current Record"), MessageButtons::YesNo,
-                                              MessageIcon::Question, 2};
-const MessageBoxRequest kDeletedMessage{QStringLiteral("Your selected record has been deleted forever"),
-                                        QStringLiteral("Record Delete Message"), MessageButtons::Ok,
-                                        MessageIcon::Information};
-const MessageBoxRequest kNothingSavedMessage{QStringLiteral("No record was open for change, so nothing was saved."),
-                                             kVialdexCaption, MessageButtons::Ok, MessageIcon::Information};
-const MessageBoxRequest kGiveUpNewRecordQuestion{
-    QStringLiteral("The new record has not been saved. Give it up and search?"), kVialdexCaption,
-    MessageButtons::YesNo, MessageIcon::Question, 2};
+MessageBoxRequest noNameMessage()
+{
+    return {QCoreApplication::translate("vialdex::SaveDelete", "  No chemical name. Record is not saved.  "),
+            QCoreApplication::translate("vialdex::SaveDelete", " Record Save Error "), MessageButtons::Ok,
+            MessageIcon::None};
+}
 
-const QString kNotSaved = QStringLiteral("The record was not saved.");
-const QString kTryAgain = QStringLiteral("What you typed is still in the window. Choose Update to try again, or empty "
-                                         "the Chemical Name and choose Update to give the record up.");
-const QString kNoDatabase = QStringLiteral("No database is open to store it in: Vialdex could not open \"%1\" when "
-                                           "it started.");
-const QString kCopyOrGiveUp = QStringLiteral("What you typed is still in the window, to be copied elsewhere. Empty "
-                                             "the Chemical Name and choose Update to give the record up.");
+MessageBoxRequest emptyTableMessage()
+{
+    return {QCoreApplication::translate("vialdex::SaveDelete",
+                                        "              Database is empty !!!                             "),
+            QCoreApplication::translate("vialdex::SaveDelete", "Database Empty Message"), MessageButtons::Ok,
+            MessageIcon::Information};
+}
+
+MessageBoxRequest confirmDeleteMessage()
+{
+    return {QCoreApplication::translate("vialdex::SaveDelete", " Are you sure, you want to delete this record?"),
+            QCoreApplication::translate("vialdex::SaveDelete", "Delete Current Record"), MessageButtons::YesNo,
+            MessageIcon::Question, 2};
+}
+
+MessageBoxRequest deletedMessage()
+{
+    return {QCoreApplication::translate("vialdex::SaveDelete", "Your selected record has been deleted forever"),
+            QCoreApplication::translate("vialdex::SaveDelete", "Record Delete Message"), MessageButtons::Ok,
+            MessageIcon::Information};
+}
+
+MessageBoxRequest nothingSavedMessage()
+{
+    return {QCoreApplication::translate("vialdex::SaveDelete", "No record was open for change, so nothing was saved."),
+            kVialdexCaption, MessageButtons::Ok, MessageIcon::Information};
+}
+
+MessageBoxRequest giveUpNewRecordQuestion()
+{
+    return {
+        QCoreApplication::translate("vialdex::SaveDelete", "The new record has not been saved. Give it up and search?"),
+        kVialdexCaption, MessageButtons::YesNo, MessageIcon::Question, 2};
+}
+
+const TranslatedText kNotSaved{"vialdex::SaveDelete",
+                               QT_TRANSLATE_NOOP("vialdex::SaveDelete", "The record was not saved.")};
+const TranslatedText kTryAgain{
+    "vialdex::SaveDelete",
+    QT_TRANSLATE_NOOP("vialdex::SaveDelete", "What you typed is still in the window. Choose Update to try again, or "
+                                             "empty the Chemical Name and choose Update to give the record up.")};
+const TranslatedText kNoDatabase{
+    "vialdex::SaveDelete",
+    QT_TRANSLATE_NOOP("vialdex::SaveDelete",
+                      "No database is open to store it in: Vialdex could not open \"%1\" when it started.")};
+const TranslatedText kCopyOrGiveUp{
+    "vialdex::SaveDelete",
+    QT_TRANSLATE_NOOP("vialdex::SaveDelete", "What you typed is still in the window, to be copied elsewhere. Empty "
+                                             "the Chemical Name and choose Update to give the record up.")};
 
 // A delete that the database refused (disk full, file not writable) is
 // told, with its reason, rather than passed over: the user must know that
@@ -90,7 +122,7 @@ void copyLinksIntoRecord(Form1 &form)
 // record is shown (moving the cursor drops the open change).
 void refuseRecordWithoutName(Form1 &form)
 {
-    form.platform().showMessage(&form, kNoNameMessage);
+    form.platform().showMessage(&form, noNameMessage());
     form.ui.mnuUpdate->setEnabled(false);
     form.Data1().refillBoxes();
     firstRecord(form);
@@ -121,7 +153,7 @@ bool storeOpenChange(Form1 &form)
 void dropTypingWithoutRecord(Form1 &form)
 {
     form.Data1().refillBoxes();
-    form.platform().showMessage(&form, kNothingSavedMessage);
+    form.platform().showMessage(&form, nothingSavedMessage());
 }
 
 // True when the user typed into the blank new record or chose its picture.
@@ -132,7 +164,7 @@ bool newRecordHoldsInput(Form1 &form)
 
 bool userConfirmsDelete(Form1 &form)
 {
-    return form.platform().showMessage(&form, kConfirmDeleteMessage) == MessageResult::Yes;
+    return form.platform().showMessage(&form, confirmDeleteMessage()) == MessageResult::Yes;
 }
 
 // The boxes that Delete blanks while the record goes.
@@ -172,7 +204,7 @@ bool deleteShownRecord(Form1 &form)
     } catch (const std::exception &e) {
         setBoxTexts(boxes, shown);
         showRecordDisplay(form);
-        reportFailure(form, QStringLiteral("The record was not deleted."), e);
+        reportFailure(form, QCoreApplication::translate("vialdex::SaveDelete", "The record was not deleted."), e);
         return false;
     }
 }
@@ -204,7 +236,7 @@ void updateRecord(Form1 &form)
         return;
     }
     if (!form.Data1().hasRecordset()) {
-        keepRecordOpen(form, kNoDatabase.arg(form.Data1().databaseName()), kCopyOrGiveUp);
+        keepRecordOpen(form, kNoDatabase.text().arg(form.Data1().databaseName()), kCopyOrGiveUp);
         return;
     }
     if (isOverRecordLimit(form)) {
@@ -224,7 +256,7 @@ void updateRecord(Form1 &form)
 bool giveUpNewRecord(Form1 &form)
 {
     if (newRecordHoldsInput(form)
-        && form.platform().showMessage(&form, kGiveUpNewRecordQuestion) != MessageResult::Yes)
+        && form.platform().showMessage(&form, giveUpNewRecordQuestion()) != MessageResult::Yes)
         return false;
     const QString searchText = form.ui.searchtxt->text();
     returnToNormalMode(form);
@@ -239,12 +271,12 @@ void deleteRecord(Form1 &form)
 {
     form.ui.browsebtn->setEnabled(false);
     if (recordCount(form).value_or(1) < 1) { // an unknown count lets the delete fail by itself
-        form.platform().showMessage(&form, kEmptyTableMessage);
+        form.platform().showMessage(&form, emptyTableMessage());
         return;
     }
     if (!userConfirmsDelete(form) || !deleteShownRecord(form))
         return;
-    form.platform().showMessage(&form, kDeletedMessage);
+    form.platform().showMessage(&form, deletedMessage());
     moveOffDeletedRecord(form);
     showRecordDisplay(form);
 }

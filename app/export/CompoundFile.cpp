@@ -8,6 +8,7 @@
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -50,13 +51,14 @@ bool isStorage(GsfInput *entry)
 QString errorText(GsfOutput *output, const char *fallback)
 {
     const GError *error = gsf_output_error(output);
-    return QString::fromUtf8(error ? error->message : fallback);
+    return error ? QString::fromUtf8(error->message) : QCoreApplication::translate("vialdex::CompoundFile", fallback);
 }
 
 void closeOrThrow(GsfOutput *output)
 {
     if (!gsf_output_close(output))
-        throw WriteError(errorText(output, "the file could not be written"));
+        throw WriteError(
+            errorText(output, QT_TRANSLATE_NOOP("vialdex::CompoundFile", "the file could not be written")));
 }
 
 void copyClassId(GsfInfile *from, GsfOutfile *to)
@@ -76,15 +78,19 @@ void copyEntries(GsfInfile *from, GsfOutfile *to, const QString &skipped)
             continue;
         Ref<GsfInput> entry(gsf_infile_child_by_index(from, i));
         if (!entry)
-            throw WriteError(QStringLiteral("the part \"%1\" of the workbook could not be read").arg(name));
+            throw WriteError(QCoreApplication::translate("vialdex::CompoundFile",
+                                                         "the part \"%1\" of the workbook could not be read")
+                                 .arg(name));
         const bool storage = isStorage(entry.get());
         Ref<GsfOutput> copy(gsf_outfile_new_child(to, gsf_infile_name_by_index(from, i), storage));
         if (!copy)
-            throw WriteError(QStringLiteral("the part \"%1\" could not be copied").arg(name));
+            throw WriteError(
+                QCoreApplication::translate("vialdex::CompoundFile", "the part \"%1\" could not be copied").arg(name));
         if (storage)
             copyEntries(GSF_INFILE(entry.get()), GSF_OUTFILE(copy.get()), QString());
         else if (!gsf_input_copy(entry.get(), copy.get()))
-            throw WriteError(errorText(copy.get(), "the workbook could not be copied"));
+            throw WriteError(
+                errorText(copy.get(), QT_TRANSLATE_NOOP("vialdex::CompoundFile", "the workbook could not be copied")));
         closeOrThrow(copy.get());
     }
 }
@@ -149,17 +155,20 @@ void writeCompoundFile(const QString &path, const QString &streamName, const QBy
     Ref<GsfOutput> sink(gsf_output_stdio_new_FILE(QFile::encodeName(path).constData(), file, FALSE));
     if (!sink) {
         std::fclose(file);
-        throw WriteError(QStringLiteral("the file could not be written"));
+        throw WriteError(QCoreApplication::translate("vialdex::CompoundFile", "the file could not be written"));
     }
     Ref<GsfOutfile> container(gsf_outfile_msole_new(sink.get()));
     if (source)
         copyEntries(asInfile(source->m_root), container.get(), streamName);
 
     Ref<GsfOutput> workbook(gsf_outfile_new_child(container.get(), streamName.toUtf8().constData(), FALSE));
-    if (!workbook || !gsf_output_write(workbook.get(), static_cast<size_t>(stream.size()),
-                                       reinterpret_cast<const guint8 *>(stream.constData())))
-        throw WriteError(workbook ? errorText(workbook.get(), "the workbook could not be written")
-                                  : QStringLiteral("the workbook could not be written"));
+    if (!workbook
+        || !gsf_output_write(workbook.get(), static_cast<size_t>(stream.size()),
+                             reinterpret_cast<const guint8 *>(stream.constData())))
+        throw WriteError(
+            workbook ? errorText(workbook.get(),
+                                 QT_TRANSLATE_NOOP("vialdex::CompoundFile", "the workbook could not be written"))
+                     : QCoreApplication::translate("vialdex::CompoundFile", "the workbook could not be written"));
     closeOrThrow(workbook.get());
     closeOrThrow(GSF_OUTPUT(container.get()));
     // Closing the container normally closes the sink with it.

@@ -6,6 +6,7 @@
 #include "app/export/RecordPrint.h"
 #include "app/export/TargetPath.h"
 #include "app/export/WorkbookExport.h"
+#include "app/records/Captions.h"
 #include "app/records/FailureMessage.h"
 #include "app/records/Form1.h"
 #include "app/records/SkipOnFailure.h"
@@ -13,6 +14,7 @@
 #include "platform/Platform.h"
 #include "platform/TextBoxes.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -24,10 +26,14 @@ namespace vialdex {
 
 namespace {
 
-const QString kSingleRecordFilter =
-    QStringLiteral("Simple Text File|*.txt|Microsoft Word Document|*.doc|Microsoft Excel Document|*.xls");
-const QString kWorkbookFilter =
-    QStringLiteral("Microsoft Excel Document|*.xls|Excel Workbook|*.xlsx|CSV File (UTF-8)|*.csv|SD File|*.sdf");
+const TranslatedText kSingleRecordFilter{
+    "vialdex::ExportCommands",
+    QT_TRANSLATE_NOOP("vialdex::ExportCommands",
+                      "Simple Text File|*.txt|Microsoft Word Document|*.doc|Microsoft Excel Document|*.xls")};
+const TranslatedText kWorkbookFilter{
+    "vialdex::ExportCommands",
+    QT_TRANSLATE_NOOP("vialdex::ExportCommands",
+                      "Microsoft Excel Document|*.xls|Excel Workbook|*.xlsx|CSV File (UTF-8)|*.csv|SD File|*.sdf")};
 
 // The kinds of file Entire Database writes, in the order of the filter list.
 enum class TableFile { Xls = 1, Xlsx, Csv, Sd };
@@ -95,8 +101,9 @@ qint64 tableRecordCount(Form1 &form)
 
 RecordFileOutcome exportTable(Form1 &form, const ChosenFile &chosen, qint64 count)
 {
-    const auto progress =
-        form.platform().showProgress(&form, QStringLiteral("Exporting the database..."), count, Cancel::Offered);
+    const auto progress = form.platform().showProgress(
+        &form, QCoreApplication::translate("vialdex::ExportCommands", "Exporting the database..."), count,
+        Cancel::Offered);
     const auto report = [&progress](qint64 done) { return progress->setDone(done); };
     switch (chosenKind(chosen)) {
     case TableFile::Csv:
@@ -117,18 +124,21 @@ QString withoutStructureNote(const QStringList &records)
     if (records.isEmpty())
         return QString();
     constexpr qsizetype kNamed = 20;
-    QString note = QStringLiteral("\n\nThese records have no structure that can be drawn from their SMILES code and "
-                                  "were written without one: %1")
-                       .arg(records.mid(0, kNamed).join(QStringLiteral("; ")));
+    QString note =
+        QCoreApplication::translate("vialdex::ExportCommands",
+                                    "\n\nThese records have no structure that can be drawn from their SMILES code and "
+                                    "were written without one: %1")
+            .arg(records.mid(0, kNamed).join(QStringLiteral("; ")));
     if (records.size() > kNamed)
-        note += QStringLiteral("; and %1 more").arg(records.size() - kNamed);
+        note += QCoreApplication::translate("vialdex::ExportCommands", "; and %1 more").arg(records.size() - kNamed);
     return note + u'.';
 }
 
 QString writtenRecords(qint64 count)
 {
     const QString number = QLocale(QLocale::English).toString(count);
-    return count == 1 ? QStringLiteral("1 record was") : number + QStringLiteral(" records were");
+    return count == 1 ? QCoreApplication::translate("vialdex::ExportCommands", "1 record was")
+                      : QCoreApplication::translate("vialdex::ExportCommands", "%1 records were").arg(number);
 }
 
 void tellOutcome(Form1 &form, const RecordFileOutcome &result, const ChosenFile &chosen, qint64 count)
@@ -140,14 +150,18 @@ void tellOutcome(Form1 &form, const RecordFileOutcome &result, const ChosenFile 
     switch (result.outcome) {
     case ExportOutcome::Written:
         text = workbook
-                   ? QStringLiteral("The database was exported: %1 written to the sheet \"%2\" of \"%3\".")
+                   ? QCoreApplication::translate("vialdex::ExportCommands",
+                                                 "The database was exported: %1 written to the sheet \"%2\" of \"%3\".")
                          .arg(writtenRecords(count), sheet, shownPath(path))
-                   : QStringLiteral("The database was exported: %1 written to \"%2\".%3")
+                   : QCoreApplication::translate("vialdex::ExportCommands",
+                                                 "The database was exported: %1 written to \"%2\".%3")
                          .arg(writtenRecords(count), shownPath(path), withoutStructureNote(result.withoutStructure));
         break;
     case ExportOutcome::SheetAlreadyPresent:
-        text = QStringLiteral("The database was not exported: the workbook \"%1\" already has a sheet \"%2\". "
-                              "The workbook was left as it was. Choose another file name to export the database.")
+        text = QCoreApplication::translate(
+                   "vialdex::ExportCommands",
+                   "The database was not exported: the workbook \"%1\" already has a sheet \"%2\". "
+                   "The workbook was left as it was. Choose another file name to export the database.")
                    .arg(shownPath(path), sheet);
         break;
     case ExportOutcome::Cancelled:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 
@@ -18,7 +19,8 @@ public:
 // The message of an export that could not write its file.
 inline QString writeFailureMessage(const QString &path, const QString &reason)
 {
-    return QStringLiteral("The export failed: the file \"%1\" could not be written (%2).")
+    return QCoreApplication::translate("vialdex::ExportError",
+                                       "The export failed: the file \"%1\" could not be written (%2).")
         .arg(QDir::toNativeSeparators(path), reason);
 }
 

@@ -3,6 +3,7 @@
 #include "app/export/ExportError.h"
 #include "files/DurableFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,7 +55,8 @@ PendingFile::PendingFile(const QString &target) : m_target(target)
             continue;
         throw ExportError(writeFailureMessage(target, file.errorString()));
     }
-    throw ExportError(writeFailureMessage(target, QStringLiteral("no temporary file name was free")));
+    throw ExportError(writeFailureMessage(
+        target, QCoreApplication::translate("vialdex::PendingFile", "no temporary file name was free")));
 }
 
 PendingFile::~PendingFile()

@@ -3,6 +3,7 @@
 #include "app/export/ExportError.h"
 #include "app/export/TargetPath.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -54,9 +55,11 @@ QByteArray withCrLf(const QString &value)
 
 ExportError notARegularFile(const QString &path)
 {
-    return ExportError(QStringLiteral("The record was not exported.\n\n\"%1\" is a named pipe, a device or another "
-                                      "special file, not a file on disk. A record is added only to a text file.")
-                           .arg(shownPath(path)));
+    return ExportError(
+        QCoreApplication::translate("vialdex::RecordBlock",
+                                    "The record was not exported.\n\n\"%1\" is a named pipe, a device or another "
+                                    "special file, not a file on disk. A record is added only to a text file.")
+            .arg(shownPath(path)));
 }
 
 bool isRegularFile(int fd)
@@ -108,9 +111,11 @@ void checkIsTextFile(const QFile &file, const QString &path)
     const ssize_t read = ::pread(file.handle(), probe.data(), static_cast<size_t>(probe.size()), 0);
     if (read <= 0 || !probe.left(read).contains('\0'))
         return;
-    throw ExportError(QStringLiteral("The export failed: the file \"%1\" is not a text file, and adding the "
-                                     "record's text would damage it. It was left as it was.")
-                          .arg(shownPath(path)));
+    throw ExportError(
+        QCoreApplication::translate("vialdex::RecordBlock",
+                                    "The export failed: the file \"%1\" is not a text file, and adding the "
+                                    "record's text would damage it. It was left as it was.")
+            .arg(shownPath(path)));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <GraphMol/RWMol.h>
 #include <GraphMol/SmilesParse/SmilesParse.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -59,7 +60,9 @@ QByteArray sdEntry(const ChemicalRecord &record, qint64 number, QStringList &wit
 {
     std::unique_ptr<RDKit::RWMol> molecule = moleculeOf(record[Column::SMILES]);
     if (!molecule) {
-        withoutStructure << QStringLiteral("record %1, \"%2\"").arg(number).arg(record[Column::Name]);
+        withoutStructure << QCoreApplication::translate("vialdex::RecordFiles", "record %1, \"%2\"")
+                                .arg(number)
+                                .arg(record[Column::Name]);
         molecule = std::make_unique<RDKit::RWMol>();
     }
     const QString title = record[Column::Name].section(u'\n', 0, 0).left(80);
@@ -110,8 +113,10 @@ RecordFileOutcome exportRecordFile(const QString &path, RecordFileFormat format,
             return !cancelled;
         });
     } catch (const std::exception &error) {
-        throw ExportError(QStringLiteral("The export failed: the records could not be read (%1). Nothing was written.")
-                              .arg(QString::fromUtf8(error.what())));
+        throw ExportError(
+            QCoreApplication::translate("vialdex::RecordFiles",
+                                        "The export failed: the records could not be read (%1). Nothing was written.")
+                .arg(QString::fromUtf8(error.what())));
     }
     if (!cancelled && progress && done % kProgressStep != 0)
         cancelled = !progress(done);

@@ -3,6 +3,7 @@
 #include "app/export/ExportError.h"
 #include "app/export/RecordBlock.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -111,7 +112,8 @@ void printRecord(QPagedPaintDevice &device, const ChemicalRecord &shown, const Q
 {
     QPainter painter;
     if (!painter.begin(&device))
-        throw ExportError(QStringLiteral("The record could not be printed: the printer could not be started."));
+        throw ExportError(QCoreApplication::translate(
+            "vialdex::RecordPrint", "The record could not be printed: the printer could not be started."));
     painter.setFont(printFont());
     painter.setPen(Qt::black);
     PagePrinter pages(device);

@@ -7,6 +7,7 @@
 #include "app/export/TargetPath.h"
 #include "app/export/XlsxWorkbook.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -28,19 +29,25 @@ QString count(qint64 number) { return QLocale(QLocale::English).toString(number)
 ExportError tooManyRecords(WorkbookFormat format, qint64 records)
 {
     if (format == WorkbookFormat::Xls)
-        return ExportError(QStringLiteral("The export failed: the database holds %1 records, but an Excel 97-2003 "
-                                          "worksheet holds at most %2 records below its header row. Nothing was "
-                                          "written. Export as an Excel Workbook (*.xlsx), which holds them all.")
-                               .arg(count(records), count(kMaxXlsRecords)));
-    return ExportError(QStringLiteral("The export failed: the database holds %1 records, but an Excel worksheet "
-                                      "holds at most %2 records below its header row. Nothing was written.")
-                           .arg(count(records), count(kMaxXlsxRecords)));
+        return ExportError(
+            QCoreApplication::translate("vialdex::WorkbookExport",
+                                        "The export failed: the database holds %1 records, but an Excel 97-2003 "
+                                        "worksheet holds at most %2 records below its header row. Nothing was "
+                                        "written. Export as an Excel Workbook (*.xlsx), which holds them all.")
+                .arg(count(records), count(kMaxXlsRecords)));
+    return ExportError(
+        QCoreApplication::translate("vialdex::WorkbookExport",
+                                    "The export failed: the database holds %1 records, but an Excel worksheet "
+                                    "holds at most %2 records below its header row. Nothing was written.")
+            .arg(count(records), count(kMaxXlsxRecords)));
 }
 
 ExportError notAWorkbook(const QString &path)
 {
     return ExportError(
-        QStringLiteral("The export failed: the file \"%1\" is not an Excel 97-2003 workbook. It was left as it was.")
+        QCoreApplication::translate(
+            "vialdex::WorkbookExport",
+            "The export failed: the file \"%1\" is not an Excel 97-2003 workbook. It was left as it was.")
             .arg(shownPath(path)));
 }
 
@@ -48,12 +55,16 @@ ExportError unreadableWorkbook(const QString &path, biff::WorkbookReadError::Rea
 {
     switch (reason) {
     case biff::WorkbookReadError::Reason::Encrypted:
-        return ExportError(QStringLiteral("The export failed: the workbook \"%1\" is protected by a password. "
-                                          "It was left as it was.")
-                               .arg(shownPath(path)));
+        return ExportError(
+            QCoreApplication::translate("vialdex::WorkbookExport",
+                                        "The export failed: the workbook \"%1\" is protected by a password. "
+                                        "It was left as it was.")
+                .arg(shownPath(path)));
     case biff::WorkbookReadError::Reason::Damaged:
-        return ExportError(QStringLiteral("The export failed: the workbook \"%1\" is damaged. It was left as it was.")
-                               .arg(shownPath(path)));
+        return ExportError(
+            QCoreApplication::translate("vialdex::WorkbookExport",
+                                        "The export failed: the workbook \"%1\" is damaged. It was left as it was.")
+                .arg(shownPath(path)));
     case biff::WorkbookReadError::Reason::NotBiff8:
         break;
     }
@@ -69,11 +80,13 @@ void checkTarget(const QString &path, WorkbookFormat format)
     if (!info.exists())
         return;
     if (format == WorkbookFormat::Xlsx)
-        throw ExportError(QStringLiteral("The export failed: the file \"%1\" already exists. An Excel Workbook "
-                                         "(*.xlsx) is always written as a new file, so no file is overwritten: "
-                                         "choose a new file name, or export as an Excel 97-2003 workbook (*.xls) "
-                                         "to add the sheet to an existing workbook.")
-                              .arg(shownPath(path)));
+        throw ExportError(
+            QCoreApplication::translate("vialdex::WorkbookExport",
+                                        "The export failed: the file \"%1\" already exists. An Excel Workbook "
+                                        "(*.xlsx) is always written as a new file, so no file is overwritten: "
+                                        "choose a new file name, or export as an Excel 97-2003 workbook (*.xls) "
+                                        "to add the sheet to an existing workbook.")
+                .arg(shownPath(path)));
     if (!info.isFile())
         throw notAWorkbook(path);
 }
@@ -83,10 +96,12 @@ void checkCellTexts(const ChemicalRecord &record, qint64 recordNumber)
     for (Column column : kAllColumns) {
         const qsizetype length = record[column].size();
         if (length > biff::kMaxCellText)
-            throw ExportError(QStringLiteral("The export failed: record %1 holds %2 characters in the column %3, "
-                                             "but an Excel cell holds at most %4. Nothing was written.")
-                                  .arg(count(recordNumber), count(length), QString::fromLatin1(columnName(column)),
-                                       count(biff::kMaxCellText)));
+            throw ExportError(
+                QCoreApplication::translate("vialdex::WorkbookExport",
+                                            "The export failed: record %1 holds %2 characters in the column %3, "
+                                            "but an Excel cell holds at most %4. Nothing was written.")
+                    .arg(count(recordNumber), count(length), QString::fromLatin1(columnName(column)),
+                         count(biff::kMaxCellText)));
     }
 }
 
@@ -118,8 +133,10 @@ bool writeRows(WorkbookFormat format, qint64 recordCount, const RecordFeed &feed
     } catch (const ExportError &) {
         throw;
     } catch (const std::exception &error) {
-        throw ExportError(QStringLiteral("The export failed: the records could not be read (%1). Nothing was written.")
-                              .arg(QString::fromUtf8(error.what())));
+        throw ExportError(
+            QCoreApplication::translate("vialdex::WorkbookExport",
+                                        "The export failed: the records could not be read (%1). Nothing was written.")
+                .arg(QString::fromUtf8(error.what())));
     }
     if (!cancelled && progress && done % kProgressStep != 0)
         cancelled = !progress(done);

@@ -1,5 +1,6 @@
 #include "app/export/XlsxWorkbook.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -51,11 +52,11 @@ SheetWriter::SheetWriter(const QString &path, const QString &sheetName)
     options.constant_memory = LXW_TRUE;
     m_workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!m_workbook)
-        throw WriteError(QStringLiteral("the workbook could not be started"));
+        throw WriteError(QCoreApplication::translate("vialdex::XlsxWorkbook", "the workbook could not be started"));
     m_sheet = workbook_add_worksheet(m_workbook, sheetName.toUtf8().constData());
     if (!m_sheet) {
         lxw_workbook_free(m_workbook);
-        throw WriteError(QStringLiteral("the worksheet could not be added"));
+        throw WriteError(QCoreApplication::translate("vialdex::XlsxWorkbook", "the worksheet could not be added"));
     }
 }
 

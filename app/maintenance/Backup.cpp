@@ -10,24 +10,34 @@
 #include "files/ProgramFiles.h"
 #include "platform/Platform.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace vialdex {
 
 namespace {
 
-const MessageBoxRequest kEmptyTableMessage{
-    QStringLiteral("              Database is empty !!!                             "),
-    QStringLiteral("Database Empty Message"), MessageButtons::Ok, MessageIcon::Information};
-const MessageBoxRequest kConfirmMessage{
-    QStringLiteral("After the backup of database, Vialdex will restart. Are you sure to proceed? "),
-    QStringLiteral("Backup and Restart Vialdex"), MessageButtons::YesNo, MessageIcon::Question, 2};
+MessageBoxRequest emptyTableMessage()
+{
+    return {QCoreApplication::translate("vialdex::Backup",
+                                        "              Database is empty !!!                             "),
+            QCoreApplication::translate("vialdex::Backup", "Database Empty Message"), MessageButtons::Ok,
+            MessageIcon::Information};
+}
+
+MessageBoxRequest confirmMessage()
+{
+    return {QCoreApplication::translate(
+                "vialdex::Backup", "After the backup of database, Vialdex will restart. Are you sure to proceed? "),
+            QCoreApplication::translate("vialdex::Backup", "Backup and Restart Vialdex"), MessageButtons::YesNo,
+            MessageIcon::Question, 2};
+}
 
 // An empty table is said, but backed up all the same.
 void tellWhenEmpty(Form1 &form)
 {
     if (recordCount(form).value_or(0) < 1)
-        form.platform().showMessage(&form, kEmptyTableMessage);
+        form.platform().showMessage(&form, emptyTableMessage());
 }
 
 // Copies the released database file into the backup folder; the path of
@@ -37,11 +47,13 @@ QString copyIntoBackupFolder(Form1 &form, const QString &backupFolder)
     const QString failure = makeBackupFolder(backupFolder);
     if (!failure.isEmpty())
         throw FileCopyError(
-            QStringLiteral("The backup folder \"%1\" cannot be created: %2").arg(backupFolder, failure));
+            QCoreApplication::translate("vialdex::Backup", "The backup folder \"%1\" cannot be created: %2")
+                .arg(backupFolder, failure));
     const QString backup = QDir(backupFolder).filePath(backupFileName(form.platform().currentDateTime()));
     const QString database = databaseFilePath(form.recordsFolder());
-    const auto progress = form.platform().showProgress(&form, QStringLiteral("Backing up the database..."),
-                                                       QFileInfo(database).size(), Cancel::Offered);
+    const auto progress = form.platform().showProgress(
+        &form, QCoreApplication::translate("vialdex::Backup", "Backing up the database..."), QFileInfo(database).size(),
+        Cancel::Offered);
     StagedCopy copy(database, backupFolder, [&progress](qint64 done, qint64) { return progress->setDone(done); });
     copy.moveTo(backup, StagedCopy::Existing::Keep);
     return backup;
@@ -62,7 +74,7 @@ void backupDatabase(Form1 &form)
         return;
     tellWhenEmpty(form);
     refreshLinkHosts(form);
-    if (form.platform().showMessage(&form, kConfirmMessage) != MessageResult::Yes)
+    if (form.platform().showMessage(&form, confirmMessage()) != MessageResult::Yes)
         return;
 
     ReleasedDatabase released(form);
@@ -70,14 +82,16 @@ void backupDatabase(Form1 &form)
     try {
         backup = copyIntoBackupFolder(form, *backupFolder);
     } catch (const FileCopyError &e) {
-        form.platform().showMessage(&form,
-                                    failureMessage(QStringLiteral("The database was not backed up."), e.message()));
+        form.platform().showMessage(
+            &form, failureMessage(QCoreApplication::translate("vialdex::Backup", "The database was not backed up."),
+                                  e.message()));
         released.takeBack();
         return;
     }
-    form.platform().showMessage(&form, {QStringLiteral("Database file has been saved to ") + backup,
-                                        QStringLiteral("Backup Database Message"), MessageButtons::Ok,
-                                        MessageIcon::Information});
+    form.platform().showMessage(
+        &form, {QCoreApplication::translate("vialdex::Backup", "Database file has been saved to %1").arg(backup),
+                QCoreApplication::translate("vialdex::Backup", "Backup Database Message"), MessageButtons::Ok,
+                MessageIcon::Information});
     restartProgram(form, released);
 }
 

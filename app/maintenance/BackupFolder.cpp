@@ -4,6 +4,7 @@
 #include "app/records/Form1.h"
 #include "platform/Platform.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace vialdex {
@@ -22,9 +23,11 @@ std::optional<QString> chosenBackupFolder(Form1 &form)
     const QString &folder = form.backupFolder();
     if (form.backupSetting().fileExists() && QDir::isAbsolutePath(folder))
         return folder;
-    form.platform().showMessage(&form, {QStringLiteral("No backup folder is chosen yet. Choose one first in "
-                                                       "Tools > Options."),
-                                        kVialdexCaption, MessageButtons::Ok, MessageIcon::Exclamation});
+    form.platform().showMessage(
+        &form,
+        {QCoreApplication::translate("vialdex::BackupFolder", "No backup folder is chosen yet. Choose one first in "
+                                                              "Tools > Options."),
+         kVialdexCaption, MessageButtons::Ok, MessageIcon::Exclamation});
     return std::nullopt;
 }
 

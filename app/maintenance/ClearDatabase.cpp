@@ -9,21 +9,39 @@
 #include "platform/Platform.h"
 #include "platform/TextBoxes.h"
 
+#include <QCoreApplication>
+
 namespace vialdex {
 
 namespace {
 
-const MessageBoxRequest kNothingToDeleteMessage{
-    QStringLiteral("Database cannot be deleted because there is no record found !!!"),
-    QStringLiteral("Database Empty Message"), MessageButtons::Ok, MessageIcon::Information};
-const MessageBoxRequest kWarningMessage{
-    QStringLiteral("This action will DELETE the complete database FOREVER !!!. Please CANCEL this process and make a "
-                   "quick backup of currennt database.                 ARE YOU SURE, YOU WANT TO DELETE THE ENTIRE "
-                   "DATABASE?"),
-    QStringLiteral("CAUTION : Delete Entire Database !!!"), MessageButtons::YesNo, MessageIcon::Question, 2};
-const MessageBoxRequest kDeletedMessage{
-    QStringLiteral("Database has been deleted forever. Now you can start new database from scratch."),
-    QStringLiteral("Database Deletion Message"), MessageButtons::Ok, MessageIcon::Information};
+MessageBoxRequest nothingToDeleteMessage()
+{
+    return {QCoreApplication::translate("vialdex::ClearDatabase",
+                                        "Database cannot be deleted because there is no record found !!!"),
+            QCoreApplication::translate("vialdex::ClearDatabase", "Database Empty Message"), MessageButtons::Ok,
+            MessageIcon::Information};
+}
+
+MessageBoxRequest warningMessage()
+{
+    return {QCoreApplication::translate(
+                "vialdex::ClearDatabase",
+                "This action will DELETE the complete database FOREVER !!!. Please CANCEL this process and make a "
+                "quick backup of currennt database.                 ARE YOU SURE, YOU WANT TO DELETE THE ENTIRE "
+                "DATABASE?"),
+            QCoreApplication::translate("vialdex::ClearDatabase", "CAUTION : Delete Entire Database !!!"),
+            MessageButtons::YesNo, MessageIcon::Question, 2};
+}
+
+MessageBoxRequest deletedMessage()
+{
+    return {
+        QCoreApplication::translate("vialdex::ClearDatabase",
+                                    "Database has been deleted forever. Now you can start new database from scratch."),
+        QCoreApplication::translate("vialdex::ClearDatabase", "Database Deletion Message"), MessageButtons::Ok,
+        MessageIcon::Information};
+}
 
 // The record boxes, the link hosts, the hidden link and image boxes.
 void emptyRecordBoxes(Form1 &form)
@@ -49,10 +67,10 @@ void clearDatabase(Form1 &form)
 {
     form.ui.browsebtn->setEnabled(false);
     if (recordCount(form).value_or(0) < 1) {
-        form.platform().showMessage(&form, kNothingToDeleteMessage);
+        form.platform().showMessage(&form, nothingToDeleteMessage());
         return;
     }
-    if (form.platform().showMessage(&form, kWarningMessage) != MessageResult::Yes)
+    if (form.platform().showMessage(&form, warningMessage()) != MessageResult::Yes)
         return;
     int position = 0;
     skipOnFailure([&form, &position] { position = form.Data1().recordset().AbsolutePosition(); });
@@ -62,12 +80,13 @@ void clearDatabase(Form1 &form)
         form.Data1().recordset().DeleteAll();
     } catch (const std::exception &e) {
         form.platform().showMessage(
-            &form, failureMessage(QStringLiteral("The database was not cleared; every record is kept."),
+            &form, failureMessage(QCoreApplication::translate("vialdex::ClearDatabase",
+                                                              "The database was not cleared; every record is kept."),
                                   QString::fromUtf8(e.what())));
         showRecordAgain(form, position);
         return;
     }
-    form.platform().showMessage(&form, kDeletedMessage);
+    form.platform().showMessage(&form, deletedMessage());
     loadStructurePicture(form);
     clearEmptyPicture(form);
     refreshLinkHosts(form);

@@ -9,6 +9,7 @@
 #include "platform/TextBoxes.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
+#include "translation/TranslatedText.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -19,16 +20,18 @@ namespace vialdex {
 
 namespace {
 
-const QString kBrowsePrompt = QStringLiteral(
-    "Select Backup folder for Database: Suppose, folder ABC is selected. Then Backup folder will be ABC/BackupVialdex");
+const TranslatedText kBrowsePrompt{
+    "vialdex::Form3",
+    QT_TRANSLATE_NOOP("vialdex::Form3", "Select Backup folder for Database: Suppose, folder ABC is selected. Then "
+                                        "Backup folder will be ABC/BackupVialdex")};
 
 ChameleonButton *makeButton(QWidget *parent, const char *name, const char *caption, const QRect &place)
 {
-    auto *button = new ChameleonButton(QString::fromLatin1(caption), parent);
+    auto *button = new ChameleonButton(Form3::tr(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(QString::fromLatin1(name) == QLatin1String("chameleonButton1")
-                           ? QStringLiteral("Select Database Backup folder")
-                           : QStringLiteral("Close"));
+                           ? Form3::tr("Select Database Backup folder")
+                           : Form3::tr("Close"));
     button->setFont(designFont(9.75, true));
     placeInTwips(button, place.x(), place.y(), place.width(), place.height());
     return button;
@@ -36,19 +39,19 @@ ChameleonButton *makeButton(QWidget *parent, const char *name, const char *capti
 
 } // namespace
 
-const QString Form3::kNoFolderText = QStringLiteral("Select Backup Folder for Database\r\n");
+QString Form3::noFolderText() { return tr("Select Backup Folder for Database\r\n"); }
 
 Form3::Form3(BackupFolderSetting &setting, Platform &platform, QWidget *parent)
     : QDialog(parent), m_setting(setting), m_platform(platform)
 {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Options"));
+    setWindowTitle(tr("Options"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twipsToPixels(7935), twipsToPixels(1965));
 
-    auto *frame = new QGroupBox(QStringLiteral("Database Backup Folder"), this);
+    auto *frame = new QGroupBox(tr("Database Backup Folder"), this);
     frame->setObjectName(QStringLiteral("Frame2"));
     frame->setFont(designFont(9));
     placeInTwips(frame, 120, 240, 7695, 975);
@@ -57,10 +60,10 @@ Form3::Form3(BackupFolderSetting &setting, Platform &platform, QWidget *parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setFont(designFont(8.25));
     placeInTwips(Text1, 120, 360, 7455, 375);
-    Text1->setPlainText(setting.fileExists() ? setting.folder() : kNoFolderText);
+    Text1->setPlainText(setting.fileExists() ? setting.folder() : noFolderText());
 
-    chameleonButton1 = makeButton(this, "chameleonButton1", "Select", {1620, 1440, 2295, 375});
-    chameleonButton2 = makeButton(this, "chameleonButton2", "Close", {4020, 1440, 2295, 375});
+    chameleonButton1 = makeButton(this, "chameleonButton1", QT_TR_NOOP("Select"), {1620, 1440, 2295, 375});
+    chameleonButton2 = makeButton(this, "chameleonButton2", QT_TR_NOOP("Close"), {4020, 1440, 2295, 375});
     connect(chameleonButton1, &QPushButton::clicked, this, &Form3::chooseFolder);
     connect(chameleonButton2, &QPushButton::clicked, this, &QDialog::close);
 
@@ -87,14 +90,14 @@ void Form3::chooseFolder()
     try {
         m_setting.store(folder);
     } catch (const std::exception &e) {
-        m_platform.showMessage(this, failureMessage(QStringLiteral("The backup folder was not saved."),
-                                                    QString::fromUtf8(e.what())));
+        m_platform.showMessage(this,
+                               failureMessage(tr("The backup folder was not saved."), QString::fromUtf8(e.what())));
         return;
     }
     const QString failure = makeBackupFolder(folder);
     if (!failure.isEmpty())
-        m_platform.showMessage(
-            this, failureMessage(QStringLiteral("The backup folder \"%1\" was not created.").arg(folder), failure));
+        m_platform.showMessage(this,
+                               failureMessage(tr("The backup folder \"%1\" was not created.").arg(folder), failure));
 }
 
 void showOptions(Form1 &form)

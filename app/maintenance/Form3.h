@@ -23,7 +23,7 @@ public:
     ChameleonButton *chameleonButton2; // "Close"
 
     // What Text1 shows while no backup folder has been chosen.
-    static const QString kNoFolderText;
+    static QString noFolderText();
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -8,6 +8,7 @@
 #include "files/ProgramFiles.h"
 #include "platform/Platform.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace vialdex {
@@ -33,9 +34,11 @@ void restartProgram(Form1 &form, ReleasedDatabase &released)
         form.close();
         return;
     }
-    form.platform().showMessage(&form, failureMessage(QStringLiteral("Vialdex could not restart itself."),
-                                                      QStringLiteral("The program Restart could not be started. "
-                                                                     "Vialdex goes on with its database.")));
+    form.platform().showMessage(
+        &form,
+        failureMessage(QCoreApplication::translate("vialdex::Handover", "Vialdex could not restart itself."),
+                       QCoreApplication::translate("vialdex::Handover", "The program Restart could not be started. "
+                                                                        "Vialdex goes on with its database.")));
     released.takeBack();
 }
 

@@ -11,6 +11,7 @@
 #include "files/ProgramFiles.h"
 #include "platform/Platform.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -20,7 +21,8 @@ namespace vialdex {
 
 namespace {
 
-const QString kNotReplaced = QStringLiteral("The database was not replaced.");
+const TranslatedText kNotReplaced{"vialdex::SelectDatabase",
+                                  QT_TRANSLATE_NOOP("vialdex::SelectDatabase", "The database was not replaced.")};
 // The copy's progress is shown in percent: a database read through SQLite
 // need not be as large as its file.
 constexpr qint64 kPercent = 100;
@@ -28,9 +30,9 @@ constexpr qint64 kPercent = 100;
 std::optional<QString> askForDatabaseFile(Form1 &form, const QString &backupFolder)
 {
     FileDialogRequest request;
-    request.title = QStringLiteral("Select Database Backup File");
+    request.title = QCoreApplication::translate("vialdex::SelectDatabase", "Select Database Backup File");
     request.initialFolder = backupFolder;
-    request.filter = QStringLiteral("Microsoft Access Database|*.MDB");
+    request.filter = QCoreApplication::translate("vialdex::SelectDatabase", "Microsoft Access Database|*.MDB");
     std::optional<QString> file = form.platform().openFileName(&form, request);
     if (file && namesNoFile(*file))
         return std::nullopt;
@@ -52,7 +54,8 @@ QString sentence(const QString &text)
 
 QString notSound(const QString &chosen, const QString &why)
 {
-    return QStringLiteral("%1 is not a sound Vialdex database. %2").arg(quoted(chosen), why);
+    return QCoreApplication::translate("vialdex::SelectDatabase", "%1 is not a sound Vialdex database. %2")
+        .arg(quoted(chosen), why);
 }
 
 // Why SQLite could not read the chosen file, naming it once.
@@ -61,23 +64,32 @@ QString unreadable(const QString &chosen, const QString &programFolder, const Da
     using Reason = DatabaseCopyError::Reason;
     switch (e.reason()) {
     case Reason::NotADatabase:
-        return notSound(chosen, QStringLiteral("It is not a database file."));
+        return notSound(chosen, QCoreApplication::translate("vialdex::SelectDatabase", "It is not a database file."));
     case Reason::Damaged:
-        return notSound(chosen, sentence(QStringLiteral("It is damaged: ") + e.detail()));
+        return notSound(
+            chosen,
+            sentence(QCoreApplication::translate("vialdex::SelectDatabase", "It is damaged: %1").arg(e.detail())));
     case Reason::InUse:
-        return QStringLiteral("%1 is in use by another program, which may be changing it. Close that program and "
-                              "choose the file again.").arg(quoted(chosen));
+        return QCoreApplication::translate(
+                   "vialdex::SelectDatabase",
+                   "%1 is in use by another program, which may be changing it. Close that program and "
+                   "choose the file again.")
+            .arg(quoted(chosen));
     case Reason::UnfinishedChange:
-        return QStringLiteral("%1 holds a change that a program left unfinished. It has to be undone before the file "
-                              "can be read, and that needs the right to write the file and its folder.")
+        return QCoreApplication::translate(
+                   "vialdex::SelectDatabase",
+                   "%1 holds a change that a program left unfinished. It has to be undone before the file "
+                   "can be read, and that needs the right to write the file and its folder.")
             .arg(quoted(chosen));
     case Reason::Unreadable:
         break;
     case Reason::NotWritten:
-        return sentence(QStringLiteral("The copy of %1 cannot be written in the folder %2: %3")
+        return sentence(QCoreApplication::translate("vialdex::SelectDatabase",
+                                                    "The copy of %1 cannot be written in the folder %2: %3")
                             .arg(quoted(chosen), quoted(programFolder), e.detail()));
     }
-    return sentence(QStringLiteral("%1 cannot be read: %2").arg(quoted(chosen), e.detail()));
+    return sentence(QCoreApplication::translate("vialdex::SelectDatabase", "%1 cannot be read: %2")
+                        .arg(quoted(chosen), e.detail()));
 }
 
 // Why the copy of the chosen file could not be taken into use. The record
@@ -90,9 +102,11 @@ QString refusedCopy(const QString &chosen, const QString &programFolder, const S
     const QString why = e.message().remove(quoted(QFileInfo(copy.path()).absoluteFilePath()) + QLatin1Char(' '));
     const auto *openError = dynamic_cast<const DatabaseOpenError *>(&e);
     using Reason = DatabaseOpenError::Reason;
-    if (openError && (openError->reason() == Reason::Other || openError->reason() == Reason::InUse
-                      || openError->reason() == Reason::Missing))
-        return QStringLiteral("The copy of %1 in the folder %2 cannot be taken into use. %3")
+    if (openError
+        && (openError->reason() == Reason::Other || openError->reason() == Reason::InUse
+            || openError->reason() == Reason::Missing))
+        return QCoreApplication::translate("vialdex::SelectDatabase",
+                                           "The copy of %1 in the folder %2 cannot be taken into use. %3")
             .arg(quoted(chosen), quoted(programFolder), sentence(why));
     return notSound(chosen, sentence(why));
 }
@@ -104,8 +118,9 @@ QString refusedCopy(const QString &chosen, const QString &programFolder, const S
 std::unique_ptr<StagedCopy> checkedCopy(Form1 &form, const QString &chosen)
 {
     const QString &recordsFolder = form.recordsFolder();
-    const auto progress = form.platform().showProgress(&form, QStringLiteral("Copying the database..."), kPercent,
-                                                       Cancel::Offered);
+    const auto progress = form.platform().showProgress(
+        &form, QCoreApplication::translate("vialdex::SelectDatabase", "Copying the database..."), kPercent,
+        Cancel::Offered);
     std::unique_ptr<StagedCopy> copy;
     try {
         copy = std::make_unique<StagedCopy>(chosen, recordsFolder, [&progress](qint64 done, qint64 total) {
@@ -135,9 +150,10 @@ void selectDatabase(Form1 &form)
         return;
     const QString database = databaseFilePath(form.recordsFolder());
     if (isTheDatabaseItself(*chosen, database)) {
-        form.platform().showMessage(&form,
-                                    {QStringLiteral("This is the database Vialdex uses now; nothing was changed."),
-                                     kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
+        form.platform().showMessage(
+            &form, {QCoreApplication::translate("vialdex::SelectDatabase",
+                                                "This is the database Vialdex uses now; nothing was changed."),
+                    kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
         return;
     }
 
@@ -157,9 +173,11 @@ void selectDatabase(Form1 &form)
         released.takeBack();
         return;
     }
-    form.platform().showMessage(&form, {QStringLiteral("    Vialdex will restart to use this database file    "),
-                                        QStringLiteral("Select Database Message"), MessageButtons::Ok,
-                                        MessageIcon::Information});
+    form.platform().showMessage(&form,
+                                {QCoreApplication::translate("vialdex::SelectDatabase",
+                                                             "    Vialdex will restart to use this database file    "),
+                                 QCoreApplication::translate("vialdex::SelectDatabase", "Select Database Message"),
+                                 MessageButtons::Ok, MessageIcon::Information});
     restartProgram(form, released);
 }
 

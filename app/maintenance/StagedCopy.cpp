@@ -2,6 +2,7 @@
 
 #include "app/records/store/DatabaseCopy.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +31,8 @@ QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 FileCopyError notWritten(const QString &source, const QString &copy)
 {
     const QString reason = systemError(); // before anything else sets errno
-    return FileCopyError(QStringLiteral("The copy of \"%1\" cannot be written in the folder \"%2\": %3")
+    return FileCopyError(QCoreApplication::translate("vialdex::StagedCopy",
+                                                     "The copy of \"%1\" cannot be written in the folder \"%2\": %3")
                              .arg(shown(source), shown(QFileInfo(copy).absolutePath()), reason));
 }
 
@@ -78,7 +80,7 @@ void keepDatabasePermissions(const QString &source, const QFile &target)
 void copyDatabase(const QString &source, const QFile &target, const CopyProgress &progress)
 {
     if (!copyCommittedDatabase(source, target.fileName(), progress))
-        throw FileCopyError(QStringLiteral("The copy was cancelled."));
+        throw FileCopyError(QCoreApplication::translate("vialdex::StagedCopy", "The copy was cancelled."));
     keepDatabasePermissions(source, target);
 }
 
@@ -95,7 +97,7 @@ void copyBytes(QFile &source, QFile &target, const CopyProgress &progress)
             return;
         done += copied;
         if (progress && !progress(done, total))
-            throw FileCopyError(QStringLiteral("The copy was cancelled."));
+            throw FileCopyError(QCoreApplication::translate("vialdex::StagedCopy", "The copy was cancelled."));
     }
 }
 
@@ -104,19 +106,23 @@ void copyBytes(QFile &source, QFile &target, const CopyProgress &progress)
 StagedCopy::StagedCopy(const QString &source, const QString &folder, const CopyProgress &progress, Content content)
 {
     if (!QFileInfo(source).isFile())
-        throw FileCopyError(QStringLiteral("The file \"%1\" cannot be read: it is not a file").arg(shown(source)));
+        throw FileCopyError(
+            QCoreApplication::translate("vialdex::StagedCopy", "The file \"%1\" cannot be read: it is not a file")
+                .arg(shown(source)));
     // SQLite opens a database itself: a second descriptor of the file, once
     // closed, would end SQLite's locks on it.
     QFile input(source);
     if (content == Content::Bytes && !input.open(QIODevice::ReadOnly))
-        throw FileCopyError(
-            QStringLiteral("The file \"%1\" cannot be read: %2").arg(shown(source), input.errorString()));
+        throw FileCopyError(QCoreApplication::translate("vialdex::StagedCopy", "The file \"%1\" cannot be read: %2")
+                                .arg(shown(source), input.errorString()));
     if (!QFileInfo(folder).isDir())
-        throw FileCopyError(QStringLiteral("The folder \"%1\" does not exist.").arg(shown(folder)));
+        throw FileCopyError(
+            QCoreApplication::translate("vialdex::StagedCopy", "The folder \"%1\" does not exist.").arg(shown(folder)));
     QTemporaryFile output(stagedCopyTemplate(folder));
     if (!output.open())
         throw FileCopyError(
-            QStringLiteral("No file can be written in the folder \"%1\": %2").arg(shown(folder), output.errorString()));
+            QCoreApplication::translate("vialdex::StagedCopy", "No file can be written in the folder \"%1\": %2")
+                .arg(shown(folder), output.errorString()));
     m_hold.emplace(output.fileName());
     if (content == Content::Bytes) {
         keepPermissions(input, output);
@@ -141,11 +147,13 @@ void StagedCopy::moveTo(const QString &destination, Existing existing)
     if (!moveIntoPlace(m_path, destination, existing)) {
         if (existing == Existing::Replace)
             throw FileCopyError(
-                QStringLiteral("The file \"%1\" cannot be replaced: %2").arg(shown(destination), systemError()));
+                QCoreApplication::translate("vialdex::StagedCopy", "The file \"%1\" cannot be replaced: %2")
+                    .arg(shown(destination), systemError()));
         if (errno == EEXIST)
-            throw FileCopyError(QStringLiteral("A file \"%1\" is there already.").arg(shown(destination)));
-        throw FileCopyError(
-            QStringLiteral("The file \"%1\" cannot be written: %2").arg(shown(destination), systemError()));
+            throw FileCopyError(QCoreApplication::translate("vialdex::StagedCopy", "A file \"%1\" is there already.")
+                                    .arg(shown(destination)));
+        throw FileCopyError(QCoreApplication::translate("vialdex::StagedCopy", "The file \"%1\" cannot be written: %2")
+                                .arg(shown(destination), systemError()));
     }
     m_moved = true;
     m_hold.reset();

@@ -17,8 +17,10 @@ namespace {
 
 enum class Move { First, Last, Next, Previous };
 
-const QString kFirstRecordCaption = QStringLiteral("Vialdex - First Record");
-const QString kLastRecordCaption = QStringLiteral("Vialdex - Last Record");
+const TranslatedText kFirstRecordCaption{"vialdex::Navigation",
+                                         QT_TRANSLATE_NOOP("vialdex::Navigation", "Vialdex - First Record")};
+const TranslatedText kLastRecordCaption{"vialdex::Navigation",
+                                        QT_TRANSLATE_NOOP("vialdex::Navigation", "Vialdex - Last Record")};
 
 // The steps every command takes before its record work; false when the
 // record limit stops the record work.

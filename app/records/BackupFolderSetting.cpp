@@ -2,6 +2,7 @@
 
 #include "files/ProgramFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +41,9 @@ void BackupFolderSetting::load()
     m_folder.clear();
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly))
-        throw settingError(QStringLiteral("Cannot read the backup folder setting"), m_filePath, file.errorString());
+        throw settingError(
+            QCoreApplication::translate("vialdex::BackupFolderSetting", "Cannot read the backup folder setting"),
+            m_filePath, file.errorString());
     const QByteArray content = file.readAll();
     const auto lineEnd = std::find_if(content.begin(), content.end(), [](char c) { return c == '\r' || c == '\n'; });
     m_folder = QString::fromUtf8(content.constData(), lineEnd - content.begin());
@@ -50,10 +53,14 @@ void BackupFolderSetting::store(const QString &folder)
 {
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
-        throw settingError(QStringLiteral("Cannot write the backup folder setting"), m_filePath, file.errorString());
+        throw settingError(
+            QCoreApplication::translate("vialdex::BackupFolderSetting", "Cannot write the backup folder setting"),
+            m_filePath, file.errorString());
     file.write(folder.toUtf8() + "\r\n");
     if (!file.commit())
-        throw settingError(QStringLiteral("Cannot write the backup folder setting"), m_filePath, file.errorString());
+        throw settingError(
+            QCoreApplication::translate("vialdex::BackupFolderSetting", "Cannot write the backup folder setting"),
+            m_filePath, file.errorString());
     m_folder = folder;
 }
 
@@ -62,7 +69,7 @@ QString makeBackupFolder(const QString &folder)
     if (QFileInfo(folder).isDir() || ::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
         return {};
     if (errno == EEXIST)
-        return QStringLiteral("a file of that name is in the way");
+        return QCoreApplication::translate("vialdex::BackupFolderSetting", "a file of that name is in the way");
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 

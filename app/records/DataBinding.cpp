@@ -2,6 +2,7 @@
 
 #include "platform/TextBoxes.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace vialdex {
@@ -43,7 +44,8 @@ void DataBinding::Close()
 RecordSet &DataBinding::recordset() const
 {
     if (!m_recordSet)
-        throw RecordSetError(QStringLiteral("The database \"%1\" is not open.").arg(m_databaseName));
+        throw RecordSetError(QCoreApplication::translate("vialdex::DataBinding", "The database \"%1\" is not open.")
+                                 .arg(m_databaseName));
     return *m_recordSet;
 }
 
@@ -61,7 +63,8 @@ void DataBinding::writeBoxesToRecord()
 {
     RecordSet &records = recordset();
     if (records.editMode() == RecordSet::EditMode::None)
-        throw RecordSetError(QStringLiteral("There is no record open for change."));
+        throw RecordSetError(
+            QCoreApplication::translate("vialdex::DataBinding", "There is no record open for change."));
     for (std::size_t i = 0; i < m_boxes.size(); ++i)
         records.setValue(m_boxes[i].column, boxChanged(i) ? boxText(m_boxes[i].box) : m_filledValues[i]);
 }

@@ -109,25 +109,43 @@ const LineBoxLayout kLineBoxes[] = {
     {&C::CAStxt,
      {Column::CAS,
       "CAStxt",
-      "CAS Registry Number",
-      " Chemical Abstracts Service Number",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "CAS Registry Number"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", " Chemical Abstracts Service Number"),
       50,
       kWindowFont,
       {2520, 1920, 3975, 405}}},
     {&C::ECtxt,
-     {Column::EC, "ECtxt", "EC Number", "European Commission number", kNone, kWindowFont, {7800, 1920, 3975, 405}}},
+     {Column::EC,
+      "ECtxt",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "EC Number"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", "European Commission number"),
+      kNone,
+      kWindowFont,
+      {7800, 1920, 3975, 405}}},
     {&C::mfortxt,
      {Column::MolFormula,
       "mfortxt",
-      "Molecular Formula",
-      "Molecular Formula",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Molecular Formula"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Molecular Formula"),
       50,
       kWindowFont,
       {2520, 2400, 3975, 405}}},
     {&C::mwttxt,
-     {Column::MolWeight, "mwttxt", "Mol. Weight", "Molecular Weight", 50, kWindowFont, {7800, 2400, 3975, 405}}},
+     {Column::MolWeight,
+      "mwttxt",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Mol. Weight"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Molecular Weight"),
+      50,
+      kWindowFont,
+      {7800, 2400, 3975, 405}}},
     {&C::eqwttxt,
-     {Column::EqWeight, "eqwttxt", "Eq. Weight", "Equivalent Weight", 50, kWindowFont, {7800, 2880, 3975, 405}}},
+     {Column::EqWeight,
+      "eqwttxt",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Eq. Weight"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Equivalent Weight"),
+      50,
+      kWindowFont,
+      {7800, 2880, 3975, 405}}},
     {&C::Text8,
      {Column::Image,
       "Text8",
@@ -140,37 +158,73 @@ const LineBoxLayout kLineBoxes[] = {
 
 const TextBoxLayout kTextBoxes[] = {
     {&C::nametxt,
-     {Column::Name, "nametxt", "Chemical Name", "Commercial Name", 255, kWindowFont, {2520, 960, 9255, 405}},
+     {Column::Name,
+      "nametxt",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Chemical Name"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Commercial Name"),
+      255,
+      kWindowFont,
+      {2520, 960, 9255, 405}},
      true},
     {&C::iupactxt,
-     {Column::IUPAC, "iupactxt", "IUPAC Name", "IUPAC Name", 255, {11.25}, {2520, 1440, 9255, 405}},
+     {Column::IUPAC,
+      "iupactxt",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "IUPAC Name"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", "IUPAC Name"),
+      255,
+      {11.25},
+      {2520, 1440, 9255, 405}},
      true},
     {&C::spgrtxt,
      {Column::Spgr,
       "spgrtxt",
-      "Density (or Sp. Gravity)",
-      "Density or Specific Gravity",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Density (or Sp. Gravity)"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Density or Specific Gravity"),
       50,
       kWindowFont,
       {2520, 2880, 3975, 405}},
      true},
     {&C::soltxt,
-     {Column::Solubility, "soltxt", "Solubility", "Solubility (g/L)", kNone, kWindowFont, {2520, 3360, 3975, 405}},
+     {Column::Solubility,
+      "soltxt",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Solubility"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Solubility (g/L)"),
+      kNone,
+      kWindowFont,
+      {2520, 3360, 3975, 405}},
      true},
     {&C::pHtxt,
-     {Column::pH, "pHtxt", "pH (solution)", "pH value of solution", 50, kWindowFont, {7800, 3360, 3975, 405}},
+     {Column::pH,
+      "pHtxt",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "pH (solution)"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", "pH value of solution"),
+      50,
+      kWindowFont,
+      {7800, 3360, 3975, 405}},
      true},
     {&C::melttxt,
-     {Column::MP, "melttxt", "Melt. Point", "Melting Point", kNone, kWindowFont, {2520, 3840, 3975, 405}},
+     {Column::MP,
+      "melttxt",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Melt. Point"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Melting Point"),
+      kNone,
+      kWindowFont,
+      {2520, 3840, 3975, 405}},
      true},
     {&C::boiltxt,
-     {Column::BP, "boiltxt", "Boil. Point", "Boiling Point", kNone, kWindowFont, {7800, 3840, 3975, 405}},
+     {Column::BP,
+      "boiltxt",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Boil. Point"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Boiling Point"),
+      kNone,
+      kWindowFont,
+      {7800, 3840, 3975, 405}},
      true},
     {&C::phyapptxt,
      {Column::Appearance,
       "phyapptxt",
-      "Physical Appearance",
-      "Physical Appearance",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Physical Appearance"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Physical Appearance"),
       255,
       {11.25},
       {2520, 4320, 3975, 405}},
@@ -178,8 +232,8 @@ const TextBoxLayout kTextBoxes[] = {
     {&C::puritytxt,
      {Column::Purity,
       "puritytxt",
-      "Purity (%)",
-      "Percent Purity of Commercially available chemical",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Purity (%)"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Percent Purity of Commercially available chemical"),
       kNone,
       kWindowFont,
       {7800, 4320, 3975, 405}},
@@ -187,8 +241,8 @@ const TextBoxLayout kTextBoxes[] = {
     {&C::stptxt,
      {Column::STP,
       "stptxt",
-      "STP Outline",
-      "Standard Testing Procedure Summary",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "STP Outline"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Standard Testing Procedure Summary"),
       kNone,
       {12, false},
       {2520, 4800, 9255, 405}},
@@ -196,8 +250,8 @@ const TextBoxLayout kTextBoxes[] = {
     {&C::smilestxt,
      {Column::SMILES,
       "smilestxt",
-      "SMILES Code",
-      "SMILES Code of Chemical Structure",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "SMILES Code"),
+      QT_TRANSLATE_NOOP("vialdex::Form1", "SMILES Code of Chemical Structure"),
       kNone,
       kWindowFont,
       {2520, 5280, 9255, 405}},
@@ -206,19 +260,25 @@ const TextBoxLayout kTextBoxes[] = {
      {Column::SpecialNote,
       "notetxt",
       nullptr,
-      "Additional Information of the chemical",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "Additional Information of the chemical"),
       255,
       {11.25},
       {7800, 5760, 3975, 1965}},
      true},
     {&C::Link1txt,
-     {Column::Link1, "Link1txt", nullptr, "The chemical's page on PubChem", kNone, {9}, {3000, 10680, 2655, 345}},
+     {Column::Link1,
+      "Link1txt",
+      nullptr,
+      QT_TRANSLATE_NOOP("vialdex::Form1", "The chemical's page on PubChem"),
+      kNone,
+      {9},
+      {3000, 10680, 2655, 345}},
      false},
     {&C::Link2txt,
      {Column::Link2,
       "Link2txt",
       nullptr,
-      "The chemical's page in the NIST Chemistry WebBook",
+      QT_TRANSLATE_NOOP("vialdex::Form1", "The chemical's page in the NIST Chemistry WebBook"),
       kNone,
       {9.75},
       {240, 10680, 2655, 360}},
@@ -237,20 +297,52 @@ struct OptionLayout {
 constexpr int kOptionTop = 120;
 constexpr int kOptionHeight = 255;
 const OptionLayout kSearchOptions[] = {
-    {&C::nameoptbtn, Column::Name, "nameoptbtn", "Chemical Name", {240, kOptionTop, 1590, kOptionHeight}},
-    {&C::iupacoptbtn, Column::IUPAC, "iupacoptbtn", "IUPAC Name", {2050, kOptionTop, 1350, kOptionHeight}},
-    {&C::CASoptbtn, Column::CAS, "CASoptbtn", "CAS Number", {3620, kOptionTop, 1380, kOptionHeight}},
-    {&C::ECoptbtn, Column::EC, "ECoptbtn", "EC Number", {5220, kOptionTop, 1260, kOptionHeight}},
-    {&C::mforoptbtn, Column::MolFormula, "mforoptbtn", "Mol. Formula", {6700, kOptionTop, 1380, kOptionHeight}},
-    {&C::mwtoptbtn, Column::MolWeight, "mwtoptbtn", "Mol.WT", {8300, kOptionTop, 945, kOptionHeight}},
-    {&C::eqwtoptbtn, Column::EqWeight, "eqwtoptbtn", "EQ.WT", {9465, kOptionTop, 900, kOptionHeight}},
-    {&C::spgroptbtn, Column::Spgr, "spgroptbtn", "Sp.Gravity", {10585, kOptionTop, 1185, kOptionHeight}},
+    {&C::nameoptbtn,
+     Column::Name,
+     "nameoptbtn",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Chemical Name"),
+     {240, kOptionTop, 1590, kOptionHeight}},
+    {&C::iupacoptbtn,
+     Column::IUPAC,
+     "iupacoptbtn",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "IUPAC Name"),
+     {2050, kOptionTop, 1350, kOptionHeight}},
+    {&C::CASoptbtn,
+     Column::CAS,
+     "CASoptbtn",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "CAS Number"),
+     {3620, kOptionTop, 1380, kOptionHeight}},
+    {&C::ECoptbtn,
+     Column::EC,
+     "ECoptbtn",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "EC Number"),
+     {5220, kOptionTop, 1260, kOptionHeight}},
+    {&C::mforoptbtn,
+     Column::MolFormula,
+     "mforoptbtn",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Mol. Formula"),
+     {6700, kOptionTop, 1380, kOptionHeight}},
+    {&C::mwtoptbtn,
+     Column::MolWeight,
+     "mwtoptbtn",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Mol.WT"),
+     {8300, kOptionTop, 945, kOptionHeight}},
+    {&C::eqwtoptbtn,
+     Column::EqWeight,
+     "eqwtoptbtn",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "EQ.WT"),
+     {9465, kOptionTop, 900, kOptionHeight}},
+    {&C::spgroptbtn,
+     Column::Spgr,
+     "spgroptbtn",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Sp.Gravity"),
+     {10585, kOptionTop, 1185, kOptionHeight}},
 };
 
 struct LabelLayout {
     QLabel *Form1::Controls::*member;
     const char *name;
-    const char *caption;
+    const char *caption; // none for a label that shows a value
     FontSpec font;
     quint32 color;
     Place place;
@@ -258,15 +350,63 @@ struct LabelLayout {
 };
 
 const LabelLayout kLabels[] = {
-    {&C::Label7, "Label7", "Chemical Structure", kCaptionFont, kBlack, {240, 5880, 2175, 255}, true},
-    {&C::recordlabel, "recordlabel", "RECORD", {15.75}, kBlack, {600, 6840, 1455, 375}, true},
-    {&C::record2label, "record2label", "0", {20.25}, kBlue, {120, 7320, 2295, 495}, true},
-    {&C::Label18, "Label18", "Order : Un-Sorted", kWindowFont, kOrangeBrown, {240, 8040, 2895, 375}, true},
-    {&C::Label19, "Label19", "Order : A to Z", kWindowFont, kOrangeBrown, {240, 8040, 2895, 375}, false},
-    {&C::Label20, "Label20", "Order : Z to A ", kWindowFont, kOrangeBrown, {240, 8040, 2895, 375}, false},
-    {&C::Label10, "Label10", "Normal", kModeLabelFont, kBlue, {240, 8880, 3015, 615}, true},
-    {&C::Label9, "Label9", "Edit Data", kModeLabelFont, kRed, {240, 8880, 3015, 615}, false},
-    {&C::Label17, "Label17", "New Data", kModeLabelFont, kGreen, {240, 8880, 3015, 615}, false},
+    {&C::Label7,
+     "Label7",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Chemical Structure"),
+     kCaptionFont,
+     kBlack,
+     {240, 5880, 2175, 255},
+     true},
+    {&C::recordlabel,
+     "recordlabel",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "RECORD"),
+     {15.75},
+     kBlack,
+     {600, 6840, 1455, 375},
+     true},
+    {&C::record2label, "record2label", nullptr, {20.25}, kBlue, {120, 7320, 2295, 495}, true},
+    {&C::Label18,
+     "Label18",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Order : Un-Sorted"),
+     kWindowFont,
+     kOrangeBrown,
+     {240, 8040, 2895, 375},
+     true},
+    {&C::Label19,
+     "Label19",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Order : A to Z"),
+     kWindowFont,
+     kOrangeBrown,
+     {240, 8040, 2895, 375},
+     false},
+    {&C::Label20,
+     "Label20",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Order : Z to A "),
+     kWindowFont,
+     kOrangeBrown,
+     {240, 8040, 2895, 375},
+     false},
+    {&C::Label10,
+     "Label10",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Normal"),
+     kModeLabelFont,
+     kBlue,
+     {240, 8880, 3015, 615},
+     true},
+    {&C::Label9,
+     "Label9",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Edit Data"),
+     kModeLabelFont,
+     kRed,
+     {240, 8880, 3015, 615},
+     false},
+    {&C::Label17,
+     "Label17",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "New Data"),
+     kModeLabelFont,
+     kGreen,
+     {240, 8880, 3015, 615},
+     false},
 };
 
 struct ButtonLayout {
@@ -279,17 +419,42 @@ struct ButtonLayout {
 };
 
 const ButtonLayout kButtons[] = {
-    {&C::searchbtn, "searchbtn", "Search", "Search by 8 fields", kWindowFont, {240, 480, 1695, 375}},
+    {&C::searchbtn,
+     "searchbtn",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Search"),
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Search by 8 fields"),
+     kWindowFont,
+     {240, 480, 1695, 375}},
     {&C::browsebtn,
      "browsebtn",
-     "Select Image",
-     "Select GIF Image of Chemical Structure",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Select Image"),
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Select GIF Image of Chemical Structure"),
      kWindowFont,
      {240, 6240, 2055, 375}},
-    {&C::previousbtn, "previousbtn", "Previous", "Previous Record", kButtonFont, {8040, 8640, 1695, 375}},
-    {&C::nextbtn, "nextbtn", "Next", "Next Record", kButtonFont, {9960, 8640, 1695, 375}},
-    {&C::firstbtn, "firstbtn", "First", "First Record", kButtonFont, {8040, 9120, 1695, 375}},
-    {&C::lastbtn, "lastbtn", "Last", "Last Record", kButtonFont, {9960, 9120, 1695, 375}},
+    {&C::previousbtn,
+     "previousbtn",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Previous"),
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Previous Record"),
+     kButtonFont,
+     {8040, 8640, 1695, 375}},
+    {&C::nextbtn,
+     "nextbtn",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Next"),
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Next Record"),
+     kButtonFont,
+     {9960, 8640, 1695, 375}},
+    {&C::firstbtn,
+     "firstbtn",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "First"),
+     QT_TRANSLATE_NOOP("vialdex::Form1", "First Record"),
+     kButtonFont,
+     {8040, 9120, 1695, 375}},
+    {&C::lastbtn,
+     "lastbtn",
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Last"),
+     QT_TRANSLATE_NOOP("vialdex::Form1", "Last Record"),
+     kButtonFont,
+     {9960, 9120, 1695, 375}},
 };
 
 // Visible record boxes show their values in blue; the ones below the client
@@ -299,7 +464,7 @@ void setUpRecordBox(QWidget *box, const BoxLayout &layout, QWidget *client)
     box->setObjectName(QString::fromLatin1(layout.name));
     box->setFont(makeFont(layout.font));
     if (layout.tooltip)
-        box->setToolTip(QString::fromLatin1(layout.tooltip));
+        box->setToolTip(Form1::tr(layout.tooltip));
     place(box, layout.place);
     if (layout.place.top >= kClientHeight) {
         box->hide();
@@ -308,7 +473,7 @@ void setUpRecordBox(QWidget *box, const BoxLayout &layout, QWidget *client)
     setBoxTextColor(box, colorFromBgr(kBlue));
     if (!layout.caption)
         return;
-    auto *caption = new QLabel(QString::fromLatin1(layout.caption), client);
+    auto *caption = new QLabel(Form1::tr(layout.caption), client);
     caption->setObjectName(QString::fromLatin1(layout.name) + QStringLiteral("Caption"));
     caption->setFont(makeFont(kCaptionFont));
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -383,7 +548,7 @@ void Form1::buildSearchRow(QWidget *client)
     ui.searchOptions = new QButtonGroup(this);
     ui.searchOptions->setExclusive(true);
     for (const OptionLayout &option : kSearchOptions) {
-        auto *button = new QRadioButton(QString::fromLatin1(option.caption), client);
+        auto *button = new QRadioButton(tr(option.caption), client);
         button->setObjectName(QString::fromLatin1(option.name));
         button->setFont(makeFont(kOptionFont));
         place(button, option.place);
@@ -424,7 +589,7 @@ void Form1::buildRecordBoxes(QWidget *client)
 void Form1::buildPictureAndLabels(QWidget *client)
 {
     for (const LabelLayout &layout : kLabels) {
-        auto *label = new QLabel(QString::fromLatin1(layout.caption), client);
+        auto *label = new QLabel(layout.caption ? tr(layout.caption) : QString(), client);
         label->setObjectName(QString::fromLatin1(layout.name));
         label->setFont(makeFont(layout.font));
         setTextColor(label, layout.color);
@@ -434,6 +599,7 @@ void Form1::buildPictureAndLabels(QWidget *client)
     }
     ui.recordlabel->setAlignment(Qt::AlignCenter);
     ui.record2label->setAlignment(Qt::AlignCenter);
+    ui.record2label->setText(QString::number(0)); // a record number, not a text to translate
 
     ui.chemstrimagebox = new QLabel(client);
     ui.chemstrimagebox->setObjectName(QStringLiteral("chemstrimagebox"));
@@ -445,9 +611,9 @@ void Form1::buildPictureAndLabels(QWidget *client)
     place(ui.chemstrimagebox, {2520, 5760, 5175, 3855});
 
     for (const ButtonLayout &layout : kButtons) {
-        auto *button = new ChameleonButton(QString::fromLatin1(layout.caption), client);
+        auto *button = new ChameleonButton(tr(layout.caption), client);
         button->setObjectName(QString::fromLatin1(layout.name));
-        button->setToolTip(QString::fromLatin1(layout.tooltip));
+        button->setToolTip(tr(layout.tooltip));
         button->setFont(makeFont(layout.font));
         place(button, layout.place);
         ui.*layout.member = button;
@@ -469,12 +635,12 @@ void Form1::buildHiddenControls(QWidget *client)
     ui.Text5 = makeHiddenLineBox("Text5", client, {7200, 10680, 4455, 345});
     ui.Localtxt = makeHiddenLineBox("Localtxt", client, {0, 0, 1215, 345});
     ui.Downloadtxt = makeHiddenLineBox("Downloadtxt", client, {0, 0, 1215, 345});
-    ui.DomainName = new ChameleonButton(QStringLiteral("Domain"), client);
+    ui.DomainName = new ChameleonButton(tr("Domain"), client);
     ui.DomainName->setObjectName(QStringLiteral("DomainName"));
     ui.DomainName->hide();
-    ui.cleardbbtn = new ChameleonButton(QStringLiteral("Clear DB"), client);
+    ui.cleardbbtn = new ChameleonButton(tr("Clear DB"), client);
     ui.cleardbbtn->setObjectName(QStringLiteral("cleardbbtn"));
-    ui.cleardbbtn->setToolTip(QStringLiteral("Delete Entire Database"));
+    ui.cleardbbtn->setToolTip(tr("Delete Entire Database"));
     ui.cleardbbtn->hide();
 }
 
@@ -508,57 +674,68 @@ constexpr MenuRow separator(QMenu *C::*parent) { return {parent, nullptr, nullpt
 // The menus from the left, each from the top. The key names in the captions
 // are text only: the key dispatch of the window carries out the shortcuts.
 const MenuRow kMenus[] = {
-    menu(nullptr, &C::mnuFile, "mnuFile", "&File"),
-    menu(&C::mnuFile, &C::mnuDatabase, "mnuDatabase", "&Database"),
-    menu(&C::mnuDatabase, &C::mnuExport, "mnuExport", "&Export"),
-    item(&C::mnuExport, &C::mnuExportSingle, "mnuExportSingle", "&Single Record"),
-    item(&C::mnuExport, &C::mnuExportDatabase, "mnuExportDatabase", "&Entire Database"),
-    item(&C::mnuDatabase, &C::mnuImport, "mnuImport", "&Import…"),
+    menu(nullptr, &C::mnuFile, "mnuFile", QT_TRANSLATE_NOOP("vialdex::Form1", "&File")),
+    menu(&C::mnuFile, &C::mnuDatabase, "mnuDatabase", QT_TRANSLATE_NOOP("vialdex::Form1", "&Database")),
+    menu(&C::mnuDatabase, &C::mnuExport, "mnuExport", QT_TRANSLATE_NOOP("vialdex::Form1", "&Export")),
+    item(&C::mnuExport, &C::mnuExportSingle, "mnuExportSingle", QT_TRANSLATE_NOOP("vialdex::Form1", "&Single Record")),
+    item(&C::mnuExport, &C::mnuExportDatabase, "mnuExportDatabase",
+         QT_TRANSLATE_NOOP("vialdex::Form1", "&Entire Database")),
+    item(&C::mnuDatabase, &C::mnuImport, "mnuImport", QT_TRANSLATE_NOOP("vialdex::Form1", "&Import…")),
     separator(&C::mnuDatabase),
-    item(&C::mnuDatabase, &C::mnuBackup, "mnuBackup", "&Backup                       Ctrl + B"),
-    item(&C::mnuDatabase, &C::mnuSelectBackup, "mnuSelectBackup", "&Select Database        Ctrl + F"),
+    item(&C::mnuDatabase, &C::mnuBackup, "mnuBackup",
+         QT_TRANSLATE_NOOP("vialdex::Form1", "&Backup                       Ctrl + B")),
+    item(&C::mnuDatabase, &C::mnuSelectBackup, "mnuSelectBackup",
+         QT_TRANSLATE_NOOP("vialdex::Form1", "&Select Database        Ctrl + F")),
     separator(&C::mnuDatabase),
-    item(&C::mnuDatabase, &C::mnuClearDB, "mnuClearDB", "&Clear Database"),
+    item(&C::mnuDatabase, &C::mnuClearDB, "mnuClearDB", QT_TRANSLATE_NOOP("vialdex::Form1", "&Clear Database")),
     separator(&C::mnuFile),
-    item(&C::mnuFile, &C::mnuPrint, "mnuPrint", "&Print          Ctrl + P"),
+    item(&C::mnuFile, &C::mnuPrint, "mnuPrint", QT_TRANSLATE_NOOP("vialdex::Form1", "&Print          Ctrl + P")),
     separator(&C::mnuFile),
-    item(&C::mnuFile, &C::mnuExit, "mnuExit", "&Exit            ESC  Key"),
-    menu(nullptr, &C::mnuView, "mnuView", "&View"),
-    item(&C::mnuView, &C::mnuNext, "mnuNext", "Next Record           Right Arrow Key"),
-    item(&C::mnuView, &C::mnuPrevious, "mnuPrevious", "Previous Record     Left Arrow Key"),
-    item(&C::mnuView, &C::mnuFirst, "mnuFirst", "First Record            Up Arrow Key"),
-    item(&C::mnuView, &C::mnuLast, "mnuLast", "Last Record            Down Arrow Key"),
+    item(&C::mnuFile, &C::mnuExit, "mnuExit", QT_TRANSLATE_NOOP("vialdex::Form1", "&Exit            ESC  Key")),
+    menu(nullptr, &C::mnuView, "mnuView", QT_TRANSLATE_NOOP("vialdex::Form1", "&View")),
+    item(&C::mnuView, &C::mnuNext, "mnuNext",
+         QT_TRANSLATE_NOOP("vialdex::Form1", "Next Record           Right Arrow Key")),
+    item(&C::mnuView, &C::mnuPrevious, "mnuPrevious",
+         QT_TRANSLATE_NOOP("vialdex::Form1", "Previous Record     Left Arrow Key")),
+    item(&C::mnuView, &C::mnuFirst, "mnuFirst",
+         QT_TRANSLATE_NOOP("vialdex::Form1", "First Record            Up Arrow Key")),
+    item(&C::mnuView, &C::mnuLast, "mnuLast",
+         QT_TRANSLATE_NOOP("vialdex::Form1", "Last Record            Down Arrow Key")),
     separator(&C::mnuView),
-    item(&C::mnuView, &C::mnuLink1, "mnuLink1", "Link 1                      Shift + 1"),
-    item(&C::mnuView, &C::mnuLink2, "mnuLink2", "Link 2                      Shift + 2"),
-    item(&C::mnuView, &C::mnuGoogle, "mnuGoogle", "Google Search        Shift + 3"),
+    item(&C::mnuView, &C::mnuLink1, "mnuLink1",
+         QT_TRANSLATE_NOOP("vialdex::Form1", "Link 1                      Shift + 1")),
+    item(&C::mnuView, &C::mnuLink2, "mnuLink2",
+         QT_TRANSLATE_NOOP("vialdex::Form1", "Link 2                      Shift + 2")),
+    item(&C::mnuView, &C::mnuGoogle, "mnuGoogle",
+         QT_TRANSLATE_NOOP("vialdex::Form1", "Google Search        Shift + 3")),
     // Beside the written items: a window of its own, with a key that no
     // written key uses, shown by the item itself (see buildMenus).
     separator(&C::mnuView),
-    item(&C::mnuView, &C::mnuRecordList, "mnuRecordList", "&Record List"),
-    menu(nullptr, &C::mnuRecord, "mnuRecord", "&Record"),
-    item(&C::mnuRecord, &C::mnuNew, "mnuNew", "&New             Ctrl + N"),
+    item(&C::mnuView, &C::mnuRecordList, "mnuRecordList", QT_TRANSLATE_NOOP("vialdex::Form1", "&Record List")),
+    menu(nullptr, &C::mnuRecord, "mnuRecord", QT_TRANSLATE_NOOP("vialdex::Form1", "&Record")),
+    item(&C::mnuRecord, &C::mnuNew, "mnuNew", QT_TRANSLATE_NOOP("vialdex::Form1", "&New             Ctrl + N")),
     separator(&C::mnuRecord),
-    item(&C::mnuRecord, &C::mnuEdit, "mnuEdit", "&Edit              Ctrl + E"),
+    item(&C::mnuRecord, &C::mnuEdit, "mnuEdit", QT_TRANSLATE_NOOP("vialdex::Form1", "&Edit              Ctrl + E")),
     separator(&C::mnuRecord),
-    item(&C::mnuRecord, &C::mnuUpdate, "mnuUpdate", "&Update        Ctrl + U"),
+    item(&C::mnuRecord, &C::mnuUpdate, "mnuUpdate", QT_TRANSLATE_NOOP("vialdex::Form1", "&Update        Ctrl + U")),
     separator(&C::mnuRecord),
-    item(&C::mnuRecord, &C::mnuDelete, "mnuDelete", "&Delete          Ctrl + D"),
+    item(&C::mnuRecord, &C::mnuDelete, "mnuDelete", QT_TRANSLATE_NOOP("vialdex::Form1", "&Delete          Ctrl + D")),
     separator(&C::mnuRecord),
-    item(&C::mnuRecord, &C::mnuFillFromSmiles, "mnuFillFromSmiles", "&Fill from SMILES"),
-    menu(nullptr, &C::mnuTools, "mnuTools", "&Tools"),
-    item(&C::mnuTools, &C::mnuSortAZ, "mnuSortAZ", "&Sort A-Z        Ctrl + A"),
-    item(&C::mnuTools, &C::mnuSortZA, "mnuSortZA", "&Sort Z-A        Ctrl + Z"),
+    item(&C::mnuRecord, &C::mnuFillFromSmiles, "mnuFillFromSmiles",
+         QT_TRANSLATE_NOOP("vialdex::Form1", "&Fill from SMILES")),
+    menu(nullptr, &C::mnuTools, "mnuTools", QT_TRANSLATE_NOOP("vialdex::Form1", "&Tools")),
+    item(&C::mnuTools, &C::mnuSortAZ, "mnuSortAZ", QT_TRANSLATE_NOOP("vialdex::Form1", "&Sort A-Z        Ctrl + A")),
+    item(&C::mnuTools, &C::mnuSortZA, "mnuSortZA", QT_TRANSLATE_NOOP("vialdex::Form1", "&Sort Z-A        Ctrl + Z")),
     separator(&C::mnuTools),
-    item(&C::mnuTools, &C::mnuOptions, "mnuOptions", "&Options         Ctrl + O"),
-    menu(nullptr, &C::mnuHelp, "mnuHelp", "&Help"),
-    item(&C::mnuHelp, &C::mnuHomePage, "mnuHomePage", "&Vialdex Home Page"),
+    item(&C::mnuTools, &C::mnuOptions, "mnuOptions", QT_TRANSLATE_NOOP("vialdex::Form1", "&Options         Ctrl + O")),
+    menu(nullptr, &C::mnuHelp, "mnuHelp", QT_TRANSLATE_NOOP("vialdex::Form1", "&Help")),
+    item(&C::mnuHelp, &C::mnuHomePage, "mnuHomePage", QT_TRANSLATE_NOOP("vialdex::Form1", "&Vialdex Home Page")),
     separator(&C::mnuHelp),
-    item(&C::mnuHelp, &C::mnuVersion, "mnuVersion", "&Version History"),
-    item(&C::mnuHelp, &C::mnuCheckUpdate, "mnuCheckUpdate", "Check for Update"),
+    item(&C::mnuHelp, &C::mnuVersion, "mnuVersion", QT_TRANSLATE_NOOP("vialdex::Form1", "&Version History")),
+    item(&C::mnuHelp, &C::mnuCheckUpdate, "mnuCheckUpdate", QT_TRANSLATE_NOOP("vialdex::Form1", "Check for Update")),
     separator(&C::mnuHelp),
-    item(&C::mnuHelp, &C::mnuFeatures, "mnuFeatures", "Vialdex Features"),
-    item(&C::mnuHelp, &C::mnuAbout, "mnuAbout", "&About Vialdex"),
+    item(&C::mnuHelp, &C::mnuFeatures, "mnuFeatures", QT_TRANSLATE_NOOP("vialdex::Form1", "Vialdex Features")),
+    item(&C::mnuHelp, &C::mnuAbout, "mnuAbout", QT_TRANSLATE_NOOP("vialdex::Form1", "&About Vialdex")),
 };
 
 } // namespace
@@ -568,12 +745,12 @@ void Form1::buildMenus()
     for (const MenuRow &row : kMenus) {
         QMenu *parent = row.parent ? ui.*row.parent : nullptr;
         if (row.menu) {
-            const QString caption = QString::fromUtf8(row.caption);
+            const QString caption = tr(row.caption);
             QMenu *made = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
             made->setObjectName(QString::fromLatin1(row.name));
             ui.*row.menu = made;
         } else if (row.item) {
-            QAction *made = parent->addAction(QString::fromUtf8(row.caption));
+            QAction *made = parent->addAction(tr(row.caption));
             made->setObjectName(QString::fromLatin1(row.name));
             ui.*row.item = made;
         } else {

@@ -5,6 +5,8 @@
 #include "app/records/SkipOnFailure.h"
 #include "platform/Platform.h"
 
+#include <QCoreApplication>
+
 namespace vialdex {
 
 std::optional<int> recordCount(Form1 &form)
@@ -21,8 +23,9 @@ bool isOverRecordLimit(Form1 &form)
 
 void tellRecordLimit(Form1 &form)
 {
-    form.platform().showMessage(&form, {QStringLiteral("Vialdex supports maximum 1 Million records."),
-                                        kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
+    form.platform().showMessage(
+        &form, {QCoreApplication::translate("vialdex::RecordLimit", "Vialdex supports maximum 1 Million records."),
+                kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
 }
 
 bool checkRecordLimit(Form1 &form)

@@ -3,6 +3,7 @@
 #include "files/DurableFile.h"
 #include "files/ProgramFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,8 +80,10 @@ RecordsFolder chooseRecordsFolder(const QString &programFolder, const QString &d
         return {dataFolder, false, {}}; // no sample to copy: opening tells that the database is missing
     if (!QDir().mkpath(dataFolder) || !copySample(programFolder, dataFolder))
         return {programFolder, false,
-                QStringLiteral("The program folder \"%1\" cannot be changed, and the sample database could not "
-                               "be copied into \"%2\". Vialdex shows the records of the program folder.")
+                QCoreApplication::translate(
+                    "vialdex::RecordsFolder",
+                    "The program folder \"%1\" cannot be changed, and the sample database could not "
+                    "be copied into \"%2\". Vialdex shows the records of the program folder.")
                     .arg(programFolder, dataFolder)};
     return {dataFolder, true, {}};
 }
@@ -90,15 +93,18 @@ QString recordsFolderNotice(const RecordsFolder &folder, const QString &programF
     if (!folder.failure.isEmpty())
         return folder.failure;
     if (folder.seeded)
-        return QStringLiteral("The program folder \"%1\" cannot be changed, so Vialdex keeps your records in "
-                              "\"%2\". The sample database and its pictures were copied there.")
+        return QCoreApplication::translate(
+                   "vialdex::RecordsFolder",
+                   "The program folder \"%1\" cannot be changed, so Vialdex keeps your records in "
+                   "\"%2\". The sample database and its pictures were copied there.")
             .arg(programFolder, folder.path);
     return {};
 }
 
 QString readOnlyDatabaseText(const QString &databaseFile)
 {
-    return QStringLiteral("The database \"%1\" can only be read: changes cannot be saved.")
+    return QCoreApplication::translate("vialdex::RecordsFolder",
+                                       "The database \"%1\" can only be read: changes cannot be saved.")
         .arg(QFileInfo(databaseFile).absoluteFilePath());
 }
 

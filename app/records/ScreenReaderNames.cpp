@@ -4,6 +4,7 @@
 #include "platform/ChameleonButton.h"
 #include "platform/TextBoxes.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace vialdex {
@@ -34,9 +35,9 @@ void nameControlsForScreenReaders(Form1 &form)
     Form1::Controls &ui = form.ui;
     for (const BoundBox &field : form.recordFields())
         nameRecordBox(form, field.box);
-    ui.searchtxt->setAccessibleName(QStringLiteral("Search text"));
-    ui.Text1->setAccessibleName(QStringLiteral("Link 1"));
-    ui.Text2->setAccessibleName(QStringLiteral("Link 2"));
+    ui.searchtxt->setAccessibleName(QCoreApplication::translate("vialdex::ScreenReaderNames", "Search text"));
+    ui.Text1->setAccessibleName(QCoreApplication::translate("vialdex::ScreenReaderNames", "Link 1"));
+    ui.Text2->setAccessibleName(QCoreApplication::translate("vialdex::ScreenReaderNames", "Link 2"));
     ui.chemstrimagebox->setAccessibleName(ui.Label7->text());
     for (ChameleonButton *button : form.findChildren<ChameleonButton *>())
         button->setAccessibleName(button->text());

@@ -15,6 +15,7 @@
 #include "platform/WindowPlacement.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -28,9 +29,14 @@ namespace vialdex {
 
 namespace {
 
-const QString kCaptionWithoutBackupFolder = QStringLiteral("Vialdex - (Database Backup Folder Not Defined)");
-const QString kRestoreBackup = QStringLiteral("Restore a backup with File > Database > Select Database.");
-const QString kRebuildingKeys = QStringLiteral("Vialdex is rebuilding the search keys of the database. Please wait.");
+const TranslatedText kCaptionWithoutBackupFolder{
+    "vialdex::StartUp", QT_TRANSLATE_NOOP("vialdex::StartUp", "Vialdex - (Database Backup Folder Not Defined)")};
+const TranslatedText kRestoreBackup{
+    "vialdex::StartUp",
+    QT_TRANSLATE_NOOP("vialdex::StartUp", "Restore a backup with File > Database > Select Database.")};
+const TranslatedText kRebuildingKeys{
+    "vialdex::StartUp",
+    QT_TRANSLATE_NOOP("vialdex::StartUp", "Vialdex is rebuilding the search keys of the database. Please wait.")};
 
 void showDatabaseMessage(Form1 &form, const QString &text)
 {
@@ -39,9 +45,11 @@ void showDatabaseMessage(Form1 &form, const QString &text)
 
 void tellDatabaseDamaged(Form1 &form)
 {
-    showDatabaseMessage(form, QStringLiteral("The database \"%1\" is damaged. Vialdex shows what can still be read "
-                                             "from it, but stores nothing more into it.\n\n%2")
-                                  .arg(form.Data1().databaseName(), kRestoreBackup));
+    showDatabaseMessage(
+        form, QCoreApplication::translate("vialdex::StartUp",
+                                          "The database \"%1\" is damaged. Vialdex shows what can still be read "
+                                          "from it, but stores nothing more into it.\n\n%2")
+                  .arg(form.Data1().databaseName(), kRestoreBackup));
 }
 
 // The window is centred on the whole screen, not on its work area.

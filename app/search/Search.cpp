@@ -11,15 +11,18 @@
 #include "platform/Platform.h"
 #include "platform/TextBoxes.h"
 
+#include <QCoreApplication>
+
 namespace vialdex {
 
 namespace {
 
 void showNoMatchMessage(Form1 &form)
 {
-    form.platform().showMessage(&form, {QStringLiteral(" No record found for this specific Search   "),
-                                        QStringLiteral("Vialdex Search Result"), MessageButtons::Ok,
-                                        MessageIcon::Information});
+    form.platform().showMessage(
+        &form, {QCoreApplication::translate("vialdex::Search", " No record found for this specific Search   "),
+                QCoreApplication::translate("vialdex::Search", "Vialdex Search Result"), MessageButtons::Ok,
+                MessageIcon::Information});
 }
 
 // A link box whose link is empty shows its placeholder.

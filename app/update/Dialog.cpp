@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
+#include "translation/TranslatedText.h"
 
 #include <QDir>
 #include <QLabel>
@@ -15,7 +16,7 @@ namespace vialdex {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Vialdex Update");
+const TranslatedText kCaption{"vialdex::Dialog", QT_TRANSLATE_NOOP("vialdex::Dialog", "Vialdex Update")};
 
 // The client area, in twips.
 constexpr int kWidth = 6030;
@@ -59,7 +60,7 @@ void Dialog::buildControls()
     palette.setColor(QPalette::WindowText, colorFromBgr(kLabelColor));
     m_label->setPalette(palette);
 
-    m_okButton = new ChameleonButton(QStringLiteral("OK"), this);
+    m_okButton = new ChameleonButton(tr("OK"), this);
     m_okButton->setObjectName(QStringLiteral("OKButton"));
     placeInTwips(m_okButton, 2160, 1080, 1815, 375);
     // Until a transfer has ended well: the window is on screen a moment
@@ -90,8 +91,7 @@ void Dialog::startDownload()
 void Dialog::DownloadProgress(int percentage)
 {
     m_progressBar->setValue(percentage);
-    m_label->setText(QStringLiteral("  Download  ") + QString::number(m_progressBar->value())
-                     + QStringLiteral(" %  Completed  "));
+    m_label->setText(tr("  Download  %1 %  Completed  ").arg(m_progressBar->value()));
     emit progressShown(percentage);
 }
 
@@ -119,7 +119,7 @@ void Dialog::handOver()
 {
     const QString update = updateProgramPath(m_programFolder);
     if (!m_platform.startProgram(update)) {
-        m_platform.showMessage(this, {QStringLiteral("The program %1 could not be started.").arg(update), kCaption,
+        m_platform.showMessage(this, {tr("The program %1 could not be started.").arg(update), kCaption,
                                       MessageButtons::Ok, MessageIcon::Critical});
         return;
     }

@@ -3,6 +3,7 @@
 #include "files/DurableFile.h"
 #include "files/ProgramFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkReply>
@@ -24,47 +25,62 @@ constexpr qint64 kReadAhead = 16 * kChunkSize;
 
 QString noPublisherKeyMessage()
 {
-    return QStringLiteral("This copy of Vialdex was built without the publisher's key, so it cannot check an "
-                          "update. No update was downloaded.");
+    return QCoreApplication::translate(
+        "vialdex::InstallerDownload",
+        "This copy of Vialdex was built without the publisher's key, so it cannot check an "
+        "update. No update was downloaded.");
 }
 
 QString transferFailedMessage()
 {
-    return QStringLiteral("The update could not be downloaded. Check your internet connection and try again.");
+    return QCoreApplication::translate(
+        "vialdex::InstallerDownload",
+        "The update could not be downloaded. Check your internet connection and try again.");
 }
 
 QString statusMessage(int status)
 {
-    return QStringLiteral("The update could not be downloaded: the server answered with status %1.").arg(status);
+    return QCoreApplication::translate("vialdex::InstallerDownload",
+                                       "The update could not be downloaded: the server answered with status %1.")
+        .arg(status);
 }
 
 QString noSizeMessage()
 {
-    return QStringLiteral("The update could not be downloaded: the server did not tell the size of the installer.");
+    return QCoreApplication::translate(
+        "vialdex::InstallerDownload",
+        "The update could not be downloaded: the server did not tell the size of the installer.");
 }
 
 QString sizeMismatchMessage(qint64 received, qint64 total)
 {
-    return QStringLiteral("The update could not be downloaded: %1 bytes arrived where the server announced %2.")
+    return QCoreApplication::translate(
+               "vialdex::InstallerDownload",
+               "The update could not be downloaded: %1 bytes arrived where the server announced %2.")
         .arg(received)
         .arg(total);
 }
 
 QString signatureMissingMessage()
 {
-    return QStringLiteral("The signature of the update could not be downloaded, so the update cannot be checked. "
-                          "No update was downloaded.");
+    return QCoreApplication::translate(
+        "vialdex::InstallerDownload",
+        "The signature of the update could not be downloaded, so the update cannot be checked. "
+        "No update was downloaded.");
 }
 
 QString notSignedMessage()
 {
-    return QStringLiteral("The downloaded update does not bear a valid signature of the publisher and will not "
-                          "be installed.");
+    return QCoreApplication::translate(
+        "vialdex::InstallerDownload",
+        "The downloaded update does not bear a valid signature of the publisher and will not "
+        "be installed.");
 }
 
 QString notSavedMessage(const QString &folder)
 {
-    return QStringLiteral("The update could not be saved in the folder %1.").arg(folder);
+    return QCoreApplication::translate("vialdex::InstallerDownload", "The update could not be saved in the folder %1.")
+        .arg(folder);
 }
 
 // The announced size of the body: the value of "Content-Length" when it is

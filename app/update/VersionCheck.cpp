@@ -2,8 +2,10 @@
 
 #include "files/ProgramFiles.h"
 #include "platform/Platform.h"
+#include "translation/TranslatedText.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,24 +24,29 @@ namespace vialdex {
 
 namespace {
 
-const QString kUpdateCaption = QStringLiteral("Vialdex Update");
+const TranslatedText kUpdateCaption{"vialdex::VersionCheck",
+                                    QT_TRANSLATE_NOOP("vialdex::VersionCheck", "Vialdex Update")};
 
 MessageBoxRequest notFoundMessage()
 {
-    return {QStringLiteral("Vialdex Version information Not found. Check your internet connection and try again.    "),
+    return {QCoreApplication::translate(
+                "vialdex::VersionCheck",
+                "Vialdex Version information Not found. Check your internet connection and try again.    "),
             QString(), MessageButtons::Ok, MessageIcon::Critical};
 }
 
 MessageBoxRequest latestVersionMessage(const QString &localText)
 {
-    return {QStringLiteral("Latest version   ") + localText + QStringLiteral("   installed    "), kUpdateCaption,
-            MessageButtons::Ok, MessageIcon::Information};
+    return {QCoreApplication::translate("vialdex::VersionCheck", "Latest version   %1   installed    ").arg(localText),
+            kUpdateCaption, MessageButtons::Ok, MessageIcon::Information};
 }
 
 MessageBoxRequest newVersionMessage(const QString &webText)
 {
-    return {QStringLiteral("New version   ") + webText + QStringLiteral("   available. Press OK to Download    "),
-            kUpdateCaption, MessageButtons::OkCancel, MessageIcon::Question, 2};
+    return {
+        QCoreApplication::translate("vialdex::VersionCheck", "New version   %1   available. Press OK to Download    ")
+            .arg(webText),
+        kUpdateCaption, MessageButtons::OkCancel, MessageIcon::Question, 2};
 }
 
 // Text is UTF-8 without control characters other than tab and line breaks.
@@ -56,18 +63,22 @@ bool isText(const QByteArray &bytes)
 
 MessageBoxRequest installThroughPackageManagerMessage(const QString &webText)
 {
-    return {QStringLiteral("New version   ") + webText
-                + QStringLiteral("   available: install it through your package manager."),
+    return {QCoreApplication::translate("vialdex::VersionCheck",
+                                        "New version   %1   available: install it through your package manager.")
+                .arg(webText),
             kUpdateCaption, MessageButtons::Ok, MessageIcon::Information};
 }
 
 MessageBoxRequest noUpdateServerMessage()
 {
-    return {QStringLiteral("This build of Vialdex has no update server set, so it cannot check for updates."),
-            kUpdateCaption, MessageButtons::Ok, MessageIcon::Information};
+    return {
+        QCoreApplication::translate("vialdex::VersionCheck",
+                                    "This build of Vialdex has no update server set, so it cannot check for updates."),
+        kUpdateCaption, MessageButtons::Ok, MessageIcon::Information};
 }
 
-const QString kCheckingLabel = QStringLiteral("Checking for a newer version of Vialdex...");
+const TranslatedText kCheckingLabel{
+    "vialdex::VersionCheck", QT_TRANSLATE_NOOP("vialdex::VersionCheck", "Checking for a newer version of Vialdex...")};
 
 // How often the wait window is brought up to date and asked for Cancel.
 constexpr std::chrono::milliseconds kWaitStep{100};

@@ -31,72 +31,121 @@ struct Line {
 
 // The opening paragraphs, top to bottom; they wrap at the window's width.
 const Line kParagraphs[] = {
-    {"Label1", "Thank you for choosing Vialdex v 2.2.5 freeware application. Some salient features are as follows:"},
+    {"Label1",
+     QT_TRANSLATE_NOOP(
+         "vialdex::Form2",
+         "Thank you for choosing Vialdex v 2.2.5 freeware application. Some salient features are as follows:")},
     {"Label16",
-     "Next, Previous, First, Last, Edit, Backup, Export database, Clear entire database, Sort Ascending and "
-     "Descending Order features.",
+     QT_TRANSLATE_NOOP(
+         "vialdex::Form2",
+         "Next, Previous, First, Last, Edit, Backup, Export database, Clear entire database, Sort Ascending and "
+         "Descending Order features."),
      kBlue},
     {"Label17",
-     "Record details like Chemical Name, IUPAC Name, CAS Registry Number,EC Number, Molecular Formula, "
-     "Molecular Weight, Equivalent Weight,Solubility,Melting Point, Boiling Point, Purity (Commercial), STP, "
-     "Physical Appearance, Specific Gravity, pH Value, Special Note, Chemical Structure Image, associated web "
-     "links and Google Search.",
+     QT_TRANSLATE_NOOP(
+         "vialdex::Form2",
+         "Record details like Chemical Name, IUPAC Name, CAS Registry Number,EC Number, Molecular Formula, "
+         "Molecular Weight, Equivalent Weight,Solubility,Melting Point, Boiling Point, Purity (Commercial), STP, "
+         "Physical Appearance, Specific Gravity, pH Value, Special Note, Chemical Structure Image, associated web "
+         "links and Google Search."),
      kBlue},
-    {"Label18", "Vialdex can show maximum ONE Million (1000000) records even if you bypass this software and edit "
-                "database file manually."},
+    {"Label18", QT_TRANSLATE_NOOP(
+                    "vialdex::Form2",
+                    "Vialdex can show maximum ONE Million (1000000) records even if you bypass this software and edit "
+                    "database file manually.")},
     {"Label19",
-     "You can edit each field of a database record including chemical structure image field and associated "
-     "web links. Under \"Edit\" or \"New Data\" mode, paste the copied URLs to Link1 and Link2 textboxes and "
-     "press \"Update\" Sub Menu Item."},
-    {"Label20", "Vialdex can Search record as Chemical Name, IUPAC Name, CAS Registry Number, EC Number, Molecular "
-                "Formula, Molecular Weight, Equivalent Weight, Specific Gravity fields."},
+     QT_TRANSLATE_NOOP(
+         "vialdex::Form2",
+         "You can edit each field of a database record including chemical structure image field and associated "
+         "web links. Under \"Edit\" or \"New Data\" mode, paste the copied URLs to Link1 and Link2 textboxes and "
+         "press \"Update\" Sub Menu Item.")},
+    {"Label20", QT_TRANSLATE_NOOP(
+                    "vialdex::Form2",
+                    "Vialdex can Search record as Chemical Name, IUPAC Name, CAS Registry Number, EC Number, Molecular "
+                    "Formula, Molecular Weight, Equivalent Weight, Specific Gravity fields.")},
     {"Label2",
-     "Vialdex has 80+ records of chemicals alongwith their chemical structure image files and associated web "
-     "links. You can add new records manually. You can search displayed chemical on Google, using default web "
-     "browser."},
+     QT_TRANSLATE_NOOP(
+         "vialdex::Form2",
+         "Vialdex has 80+ records of chemicals alongwith their chemical structure image files and associated web "
+         "links. You can add new records manually. You can search displayed chemical on Google, using default web "
+         "browser.")},
     {"Label3",
-     "Click on \"File > Database > Backup\" for instant backup of current database. To use any Database file, "
-     "Click on \"File > Database > Select Database\"."},
-    {"Label21", "Click on \"Clear DB\" button to delete entire database forever. The deleted database can't be "
-                "recovered again. So be careful to use this feature. This is useful if you want to start with a new "
-                "database without one by one deletion of every record manually."},
+     QT_TRANSLATE_NOOP(
+         "vialdex::Form2",
+         "Click on \"File > Database > Backup\" for instant backup of current database. To use any Database file, "
+         "Click on \"File > Database > Select Database\".")},
+    {"Label21",
+     QT_TRANSLATE_NOOP(
+         "vialdex::Form2",
+         "Click on \"Clear DB\" button to delete entire database forever. The deleted database can't be "
+         "recovered again. So be careful to use this feature. This is useful if you want to start with a new "
+         "database without one by one deletion of every record manually.")},
 };
 
 // The heading of the list, indented above it.
-const Line kHeading = {"Label4", "FEATURES", kBlue};
+const Line kHeading = {"Label4", QT_TRANSLATE_NOOP("vialdex::Form2", "FEATURES"), kBlue};
 
 // The list of features, one line each, top to bottom.
 const Line kFeatures[] = {
-    {"Label5", "Maximum number of Records--------------------------------------  ONE Million (1000000) Records"},
-    {"Label6", "Edit Record------------------------------------------------------------------   YES"},
-    {"Label7", "Delete Record--------------------------------------------------------------  YES"},
-    {"Label8", "New Record-----------------------------------------------------------------   YES"},
-    {"Label9", "Print Record Data--------------------------------------------------------   YES"},
-    {"Label10", "Save Record as (.txt), (.doc) and (.xls) files-------------------- YES"},
-    {"Label24", "Export Entire Database as (.xls) file-----------------------------   YES"},
-    {"Label11", "Search Record by--------------------------------------------------------   8 fields              "},
-    {"Label12", "Backup database---------------------------------------------------------   YES"},
-    {"Label22", "Clear Entire Database--------------------------------------------------   YES"},
-    {"Label23", "Sort Records by Ascending and Descending Order-------- YES"},
-    {"Label25", "Associate Web Links to Every Record---------------------------- YES (Maximum 2 Web Links)"},
-    {"Label27", "Google Search for current record---------------------------------- YES (using default web browser)"},
-    {"Label28", "User-Defined Database Backup folder---------------------------- YES"},
-    {"Label26", "Select Database file------------------------------------------------------- YES"},
-    {"Label13", "Build Date--------------------------------------------------------------------   June 29, 2014"},
-    {"Label15", "Supported Operating Systems----------------------------------------Windows XP, Windows 7 (32 bit)"},
-    {"Label14", "Price----------------------------------------------------------------------------   FREE", kGreen},
+    {"Label5", QT_TRANSLATE_NOOP(
+                   "vialdex::Form2",
+                   "Maximum number of Records--------------------------------------  ONE Million (1000000) Records")},
+    {"Label6",
+     QT_TRANSLATE_NOOP("vialdex::Form2",
+                       "Edit Record------------------------------------------------------------------   YES")},
+    {"Label7", QT_TRANSLATE_NOOP("vialdex::Form2",
+                                 "Delete Record--------------------------------------------------------------  YES")},
+    {"Label8", QT_TRANSLATE_NOOP("vialdex::Form2",
+                                 "New Record-----------------------------------------------------------------   YES")},
+    {"Label9", QT_TRANSLATE_NOOP("vialdex::Form2",
+                                 "Print Record Data--------------------------------------------------------   YES")},
+    {"Label10",
+     QT_TRANSLATE_NOOP("vialdex::Form2", "Save Record as (.txt), (.doc) and (.xls) files-------------------- YES")},
+    {"Label24",
+     QT_TRANSLATE_NOOP("vialdex::Form2", "Export Entire Database as (.xls) file-----------------------------   YES")},
+    {"Label11",
+     QT_TRANSLATE_NOOP(
+         "vialdex::Form2",
+         "Search Record by--------------------------------------------------------   8 fields              ")},
+    {"Label12", QT_TRANSLATE_NOOP("vialdex::Form2",
+                                  "Backup database---------------------------------------------------------   YES")},
+    {"Label22", QT_TRANSLATE_NOOP("vialdex::Form2",
+                                  "Clear Entire Database--------------------------------------------------   YES")},
+    {"Label23", QT_TRANSLATE_NOOP("vialdex::Form2", "Sort Records by Ascending and Descending Order-------- YES")},
+    {"Label25",
+     QT_TRANSLATE_NOOP("vialdex::Form2",
+                       "Associate Web Links to Every Record---------------------------- YES (Maximum 2 Web Links)")},
+    {"Label27",
+     QT_TRANSLATE_NOOP(
+         "vialdex::Form2",
+         "Google Search for current record---------------------------------- YES (using default web browser)")},
+    {"Label28",
+     QT_TRANSLATE_NOOP("vialdex::Form2", "User-Defined Database Backup folder---------------------------- YES")},
+    {"Label26", QT_TRANSLATE_NOOP("vialdex::Form2",
+                                  "Select Database file------------------------------------------------------- YES")},
+    {"Label13", QT_TRANSLATE_NOOP(
+                    "vialdex::Form2",
+                    "Build Date--------------------------------------------------------------------   June 29, 2014")},
+    {"Label15",
+     QT_TRANSLATE_NOOP(
+         "vialdex::Form2",
+         "Supported Operating Systems----------------------------------------Windows XP, Windows 7 (32 bit)")},
+    {"Label14",
+     QT_TRANSLATE_NOOP("vialdex::Form2",
+                       "Price----------------------------------------------------------------------------   FREE"),
+     kGreen},
 };
 
 QLabel *addLine(QWidget *parent, QBoxLayout *layout, const Line &line)
 {
-    QLabel *label = makeLabel(parent, line.name, QString::fromLatin1(line.text), {kPoints, true, false, line.color});
+    QLabel *label = makeLabel(parent, line.name, Form2::tr(line.text), {kPoints, true, false, line.color});
     layout->addWidget(label);
     return label;
 }
 
 ChameleonButton *makeButton(QWidget *parent, const char *name, const char *caption, bool underline, int width)
 {
-    auto *button = new ChameleonButton(QString::fromLatin1(caption), parent);
+    auto *button = new ChameleonButton(Form2::tr(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFont(designFont(12, true, false, underline));
     button->setFixedSize(twipsToPixels(width), twipsToPixels(420));
@@ -106,8 +155,7 @@ ChameleonButton *makeButton(QWidget *parent, const char *name, const char *capti
 } // namespace
 
 Form2::Form2(Form1 &form)
-    : InformationWindow(form, "Form2", QStringLiteral("Vialdex Features Details"),
-                        Qt::Window | Qt::WindowMinimizeButtonHint)
+    : InformationWindow(form, "Form2", tr("Vialdex Features Details"), Qt::Window | Qt::WindowMinimizeButtonHint)
 {
     buildControls();
     resize(twipsToPixels(kWidth), twipsToPixels(kHeight));
@@ -133,11 +181,11 @@ void Form2::buildControls()
     layout->addLayout(features);
     layout->addStretch();
 
-    chameleonButton1 = makeButton(this, "chameleonButton1", "Download Page Link", true, 3015);
+    chameleonButton1 = makeButton(this, "chameleonButton1", QT_TR_NOOP("Download Page Link"), true, 3015);
     chameleonButton1->setColors(colorFromBgr(kDownloadFace), colorFromBgr(kWhite), colorFromBgr(kDownloadFace));
     chameleonButton1->setHoverTextColor(colorFromBgr(kYellow));
     chameleonButton1->setToolTip(homePageText(makerServer()));
-    closebtn = makeButton(this, "closebtn", "Close", false, 1695);
+    closebtn = makeButton(this, "closebtn", QT_TR_NOOP("Close"), false, 1695);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(chameleonButton1);
     buttons->addStretch();

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -15,16 +16,21 @@ namespace vialdex {
 void showVersionHistory(Form1 &form)
 {
     const QString path = versionHistoryPath(form.programFolder());
-    const QString whatFailed = QStringLiteral("The version history was not opened.");
+    const QString whatFailed =
+        QCoreApplication::translate("vialdex::InformationCommands", "The version history was not opened.");
     if (!QFileInfo(path).isFile()) {
-        form.platform().showMessage(&form, failureMessage(whatFailed, QStringLiteral("The file %1 was not found.")
-                                                                          .arg(QDir::toNativeSeparators(path))));
+        form.platform().showMessage(
+            &form, failureMessage(whatFailed, QCoreApplication::translate("vialdex::InformationCommands",
+                                                                          "The file %1 was not found.")
+                                                  .arg(QDir::toNativeSeparators(path))));
         return;
     }
     if (!form.platform().openAddress(QUrl::fromLocalFile(path)))
-        form.platform().showMessage(&form, failureMessage(whatFailed, QStringLiteral("No text editor could be "
-                                                                                     "started for %1.")
-                                                                          .arg(QDir::toNativeSeparators(path))));
+        form.platform().showMessage(
+            &form, failureMessage(whatFailed,
+                                  QCoreApplication::translate("vialdex::InformationCommands", "No text editor could be "
+                                                                                              "started for %1.")
+                                      .arg(QDir::toNativeSeparators(path))));
 }
 
 // The main window goes first: a window of the program that closes while the

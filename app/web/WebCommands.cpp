@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/TextBoxes.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 namespace vialdex {
@@ -18,11 +19,13 @@ MessageBoxRequest refusedLinkMessage(int number, LinkRefusal refusal)
 {
     const QString text =
         refusal == LinkRefusal::TooLong
-            ? QStringLiteral("Link %1 of this record is longer than %2 characters, so it was not opened.")
+            ? QCoreApplication::translate("vialdex::WebCommands",
+                                          "Link %1 of this record is longer than %2 characters, so it was not opened.")
                   .arg(number)
                   .arg(QLocale(QLocale::English).toString(kMaxLinkLength))
-            : QStringLiteral("Link %1 of this record is not a web address, so it was not opened. "
-                             "Only http and https links are opened.")
+            : QCoreApplication::translate("vialdex::WebCommands",
+                                          "Link %1 of this record is not a web address, so it was not opened. "
+                                          "Only http and https links are opened.")
                   .arg(number);
     return {text, kVialdexCaption, MessageButtons::Ok, MessageIcon::Exclamation};
 }
@@ -30,7 +33,8 @@ MessageBoxRequest refusedLinkMessage(int number, LinkRefusal refusal)
 // A server setting that names no host: the address cannot be built.
 MessageBoxRequest badServerMessage(const QString &whatFailed, const char *setting, const QString &value)
 {
-    return failureMessage(whatFailed, QStringLiteral("The server setting %1 (\"%2\") is not a host name.")
+    return failureMessage(whatFailed, QCoreApplication::translate("vialdex::WebCommands",
+                                                                  "The server setting %1 (\"%2\") is not a host name.")
                                           .arg(QString::fromLatin1(setting), value));
 }
 
@@ -38,8 +42,8 @@ void openLink(Form1 &form, int number, const LineBox *hostBox, const QString &pl
 {
     Platform &platform = form.platform();
     if (hostBox->text() == placeholder) {
-        platform.showMessage(&form, {QStringLiteral("Website URL not found"), kVialdexCaption, MessageButtons::Ok,
-                                     MessageIcon::Information});
+        platform.showMessage(&form, {QCoreApplication::translate("vialdex::WebCommands", "Website URL not found"),
+                                     kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
         return;
     }
     const CheckedLink link = checkStoredLink(linkBox->toPlainText());
@@ -67,8 +71,10 @@ void searchTheWeb(Form1 &form)
     const QString server = webSearchServer();
     const QUrl address = webSearchAddress(server, boxText(form.ui.nametxt));
     if (!address.isValid()) {
-        form.platform().showMessage(&form, badServerMessage(QStringLiteral("The web search was not opened."),
-                                                            "VIALDEX_WEB_SEARCH_SERVER", server));
+        form.platform().showMessage(
+            &form,
+            badServerMessage(QCoreApplication::translate("vialdex::WebCommands", "The web search was not opened."),
+                             "VIALDEX_WEB_SEARCH_SERVER", server));
         return;
     }
     form.platform().openAddress(address);
@@ -78,14 +84,17 @@ void openHomePageFrom(QWidget *owner, Platform &platform)
 {
     const QString server = makerServer();
     if (server.isEmpty()) {
-        platform.showMessage(owner, {QStringLiteral("This build of Vialdex has no home page set."), kVialdexCaption,
-                                     MessageButtons::Ok, MessageIcon::Information});
+        platform.showMessage(
+            owner, {QCoreApplication::translate("vialdex::WebCommands", "This build of Vialdex has no home page set."),
+                    kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
         return;
     }
     const QUrl address = homePageAddress(server);
     if (!address.isValid()) {
-        platform.showMessage(owner, badServerMessage(QStringLiteral("The Vialdex home page was not opened."),
-                                                     "VIALDEX_MAKER_SERVER", server));
+        platform.showMessage(owner,
+                             badServerMessage(QCoreApplication::translate("vialdex::WebCommands",
+                                                                          "The Vialdex home page was not opened."),
+                                              "VIALDEX_MAKER_SERVER", server));
         return;
     }
     platform.openAddress(address);

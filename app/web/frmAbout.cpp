@@ -23,7 +23,7 @@ constexpr quint32 kDarkRed = 0x000000C0;
 QString homePageLine()
 {
     const QString address = homePageText(makerServer());
-    return address.isEmpty() ? QString() : QStringLiteral("Home page: ") + address;
+    return address.isEmpty() ? QString() : frmAbout::tr("Home page: %1").arg(address);
 }
 
 QFrame *makeLine(QWidget *parent, const char *name, int top)
@@ -39,8 +39,7 @@ QFrame *makeLine(QWidget *parent, const char *name, int top)
 } // namespace
 
 frmAbout::frmAbout(Form1 &form)
-    : InformationWindow(form, "frmAbout", QStringLiteral("About Vialdex"),
-                        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    : InformationWindow(form, "frmAbout", tr("About Vialdex"), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
@@ -63,29 +62,17 @@ void frmAbout::buildControls()
         bool wrap = false;
     };
     const Line lines[] = {
-        {"lblTitle", QStringLiteral("Vialdex"), {20.25, true}, 1050, 180, 4020, 495},
-        {"lblVersion", QStringLiteral("Freeware Version : 2.2.5"), {9.75, true}, 1050, 720, 4020, 285},
-        {"Label5", QStringLiteral("Build date: June 29, 2014"), {9, false, true, kDarkRed}, 1050, 1020, 4020, 255},
-        {"lblDescription",
-         QStringLiteral("A chemical database application"),
-         {14.25, false, true},
-         240,
-         1440,
-         4830,
-         375},
+        {"lblTitle", tr("Vialdex"), {20.25, true}, 1050, 180, 4020, 495},
+        {"lblVersion", tr("Freeware Version : 2.2.5"), {9.75, true}, 1050, 720, 4020, 285},
+        {"Label5", tr("Build date: June 29, 2014"), {9, false, true, kDarkRed}, 1050, 1020, 4020, 255},
+        {"lblDescription", tr("A chemical database application"), {14.25, false, true}, 240, 1440, 4830, 375},
         // Who makes the program and how to reach them.
         {"Label1", homePageLine(), {9}, 240, 2040, 4830, 255},
-        {"Label2",
-         QStringLiteral("Contact: questions and bug reports through the home page"),
-         {9},
-         240,
-         2310,
-         4830,
-         255},
-        {"Label3", QStringLiteral("Developed by the Vialdex project"), {9, true}, 240, 2580, 4830, 255},
-        {"Label4", QStringLiteral("Written in C++ with Qt 6 and SQLite"), {9}, 240, 2850, 4830, 255},
+        {"Label2", tr("Contact: questions and bug reports through the home page"), {9}, 240, 2310, 4830, 255},
+        {"Label3", tr("Developed by the Vialdex project"), {9, true}, 240, 2580, 4830, 255},
+        {"Label4", tr("Written in C++ with Qt 6 and SQLite"), {9}, 240, 2850, 4830, 255},
         {"lblDisclaimer",
-         QStringLiteral("Disclaimer: This software may contains bugs, so use it at your own risk.  "),
+         tr("Disclaimer: This software may contains bugs, so use it at your own risk.  "),
          {9.75, false, true},
          240,
          3390,
@@ -101,7 +88,7 @@ void frmAbout::buildControls()
     makeLine(this, "Line2", 1920);
     makeLine(this, "Line1", 3240);
 
-    okbtn = new ChameleonButton(QStringLiteral("OK"), this);
+    okbtn = new ChameleonButton(tr("OK"), this);
     okbtn->setObjectName(QStringLiteral("okbtn"));
     okbtn->setFont(designFont(12, true));
     okbtn->setDefault(true);

@@ -3,6 +3,7 @@
 #include "app/records/store/RecordSetSql.h"
 #include "app/records/store/TextKey.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -382,8 +383,9 @@ std::vector<qint64> rowsHoldingWords(SQLite::Database &db, const QString &text, 
 std::vector<qint64> rowsOrderedBy(SQLite::Database &db, Column column, bool descending)
 {
     if (std::find(kSearchColumns.begin(), kSearchColumns.end(), column) == kSearchColumns.end())
-        throw RecordSetError(QStringLiteral("The records cannot be ordered by the column %1.")
-                                 .arg(QString::fromLatin1(columnName(column))));
+        throw RecordSetError(
+            QCoreApplication::translate("vialdex::TextIndex", "The records cannot be ordered by the column %1.")
+                .arg(QString::fromLatin1(columnName(column))));
     // The key table holds every column that the list shows, case folded.
     const QString name = QString::fromLatin1(columnName(column));
     const QString key = column == Column::MolWeight ? QStringLiteral("CAST(%1 AS REAL)").arg(name) : name;
