@@ -145,6 +145,7 @@ std::unique_ptr<Form1> openMainWindow(const QString &programFolder, const Record
     new KeyDispatch(window, kKeys);
     installInputFilters(window, searchRecords);
     installSmilesDisplay(window);
+    addFindSimilarStructures(window);
     installRecordMarks(window);
     keepValuesReadable(window);
     nameControlsForScreenReaders(window);
