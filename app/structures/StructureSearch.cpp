@@ -89,10 +89,12 @@ void StructureSearch::runSubstructure(MoleculeReader &reader)
     const PatternBits &pattern = m_query.pattern();
     while (const std::optional<std::size_t> first = nextChunk()) {
         std::vector<StructureHit> hits;
+        std::size_t candidates = 0;
         const std::size_t end = std::min(*first + kChunk, index.size());
         for (std::size_t slot = *first; slot < end; ++slot) {
             if (!passesScreen(pattern, index.pattern(slot)))
                 continue;
+            ++candidates;
             if (m_stop)
                 break;
             if (Clock::now() > m_deadline) {
@@ -104,6 +106,7 @@ void StructureSearch::runSubstructure(MoleculeReader &reader)
             if (molecule && m_query.matches(*molecule))
                 hits.push_back({index.row(slot), 1.0});
         }
+        m_candidates += candidates;
         if (!hits.empty())
             m_sink.found(std::move(hits));
     }

@@ -71,6 +71,9 @@ public:
     void stop() { m_stop = true; }
     // Waits until the search has ended.
     void wait();
+    // How many records passed the substructure screen so far and were
+    // matched atom by atom.
+    std::size_t candidates() const { return m_candidates; }
 
 private:
     void runSubstructure(MoleculeReader &reader);
@@ -90,6 +93,7 @@ private:
     SearchEnd m_end = SearchEnd::Finished;
     std::vector<std::vector<StructureHit>> m_similarHits;
     std::atomic<int> m_running{0};
+    std::atomic<std::size_t> m_candidates{0};
     std::vector<std::thread> m_threads;
 };
 
