@@ -51,6 +51,8 @@ QTextStream out(stdout);
 
 constexpr std::uint64_t kSeed = 25;
 constexpr int kRuns = 3;
+// A query that takes longer is timed once.
+constexpr double kLongQueryMs = 2000;
 
 struct NamedQuery {
     const char *what;
@@ -151,6 +153,8 @@ int measureSearches(const QString &database, const QString &smilesFile)
         for (int run = 0; run < kRuns; ++run) {
             outcome = timedSearch(in, code, kind);
             times.push_back(outcome.ms);
+            if (outcome.ms > kLongQueryMs)
+                break;
         }
         figures << "FIGURE " << name << " " << median(times) << " " << outcome.hits << "\n";
         if (kind == StructureSearchKind::Substructure)
@@ -278,22 +282,27 @@ double secondsOf(const std::function<void()> &work)
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-// psql's client-side time of each query: \timing prints it after each
-// result; the median of kRuns, with the count the query gave.
+// psql's client-side time of a query: \\timing prints it after each result;
+// the median of kRuns, or the one run of a query that takes seconds, with
+// the count the query gave.
 std::pair<double, QString> timedSql(const PrivateServer &server, const QString &setup, const QString &query)
 {
-    QString script = QStringLiteral("%1\n\\timing on\n").arg(setup);
-    for (int run = 0; run < kRuns; ++run)
-        script += query + QStringLiteral(";\n");
-    const QStringList lines = server.sql(script).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     std::vector<double> times;
     QString count;
-    for (const QString &line : lines) {
-        if (line.startsWith(QLatin1String("Time: ")))
-            times.push_back(line.section(QLatin1Char(' '), 1, 1).toDouble());
-        else
-            count = line.trimmed();
-    }
+    const auto runTimes = [&](int runs) {
+        QString script = QStringLiteral("%1\n\\timing on\n").arg(setup);
+        for (int run = 0; run < runs; ++run)
+            script += query + QStringLiteral(";\n");
+        for (const QString &line : server.sql(script).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1String("Time: ")))
+                times.push_back(line.section(QLatin1Char(' '), 1, 1).toDouble());
+            else
+                count = line.trimmed();
+        }
+    };
+    runTimes(1);
+    if (!times.empty() && times.front() < kLongQueryMs)
+        runTimes(kRuns - 1);
     return {median(times), count};
 }
 

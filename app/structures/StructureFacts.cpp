@@ -1,6 +1,7 @@
 #include "app/structures/StructureFacts.h"
 
 #include "app/chemistry/SmilesLimits.h"
+#include "app/structures/AtomKinds.h"
 #include "app/structures/RdkitBits.h"
 
 #include <GraphMol/Fingerprints/Fingerprints.h>
@@ -27,6 +28,7 @@ std::optional<StructureFacts> structureFactsOf(const QString &smiles)
         StructureFacts facts;
         facts.canonical = RDKit::MolToSmiles(*molecule);
         facts.pattern = patternBitsOf(*molecule);
+        facts.atomKinds = atomKindsOf(*molecule);
         facts.morgan = morganBitsOf(*molecule);
         RDKit::MolPickler::pickleMol(*molecule, facts.molecule);
         return facts;

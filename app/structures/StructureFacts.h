@@ -23,6 +23,7 @@ using MorganBits = std::array<std::uint64_t, kMorganWords>;
 struct StructureFacts {
     std::string canonical;  // RDKit's canonical SMILES, with stereo and charges: equal for one molecule
     PatternBits pattern{};  // substructure screen: a part's bits are all set in the whole's
+    std::uint64_t atomKinds = 0; // a second screen: the kinds of atom present (see AtomKinds.h)
     MorganBits morgan{};    // similarity
     std::string molecule;   // RDKit's binary form of the molecule, read back quicker than SMILES
 };
@@ -32,10 +33,14 @@ struct StructureFacts {
 std::optional<StructureFacts> structureFactsOf(const QString &smiles);
 
 // The substructure screen: whether a record whose pattern fingerprint
-// starts at record may hold the query, every bit of the query's being set in
-// it. Only records that pass are matched atom by atom.
-inline bool passesScreen(const PatternBits &query, const std::uint64_t *record)
+// starts at record, with those kinds of atom, may hold the query, every bit
+// of the query's being set in it. Only records that pass are matched atom by
+// atom.
+inline bool passesScreen(const PatternBits &query, std::uint64_t queryKinds, const std::uint64_t *record,
+                         std::uint64_t recordKinds)
 {
+    if ((recordKinds & queryKinds) != queryKinds)
+        return false;
     for (std::size_t i = 0; i < kPatternWords; ++i)
         if ((record[i] & query[i]) != query[i])
             return false;

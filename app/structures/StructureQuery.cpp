@@ -1,6 +1,7 @@
 #include "app/structures/StructureQuery.h"
 
 #include "app/chemistry/SmilesLimits.h"
+#include "app/structures/AtomKinds.h"
 #include "app/structures/RdkitBits.h"
 
 #include <QCoreApplication>
@@ -69,6 +70,7 @@ std::variant<StructureQuery, QString> StructureQuery::prepare(const QString &cod
             return tr("The query is neither SMARTS nor SMILES that RDKit can read.");
         try {
             query.m_pattern = patternBitsOf(*pattern);
+            query.m_atomKinds = atomKindsDemandedBy(*pattern);
         } catch (const std::exception &) {
             return tr("The query is neither SMARTS nor SMILES that RDKit can read.");
         }

@@ -30,6 +30,7 @@ public:
     double threshold() const { return m_threshold; }
     const std::string &canonical() const { return m_canonical; }
     const PatternBits &pattern() const { return m_pattern; }
+    std::uint64_t atomKinds() const { return m_atomKinds; }
     const MorganBits &morgan() const { return m_morgan; }
     // Whether the molecule stored in RDKit's binary form holds the query
     // (Substructure). Safe to call from several threads at once.
@@ -42,6 +43,7 @@ private:
     double m_threshold = 0.7;
     std::string m_canonical;
     PatternBits m_pattern{};
+    std::uint64_t m_atomKinds = 0;
     MorganBits m_morgan{};
     std::shared_ptr<const Matcher> m_matcher;
 };

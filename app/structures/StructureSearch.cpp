@@ -92,7 +92,7 @@ void StructureSearch::runSubstructure(MoleculeReader &reader)
         std::size_t candidates = 0;
         const std::size_t end = std::min(*first + kChunk, index.size());
         for (std::size_t slot = *first; slot < end; ++slot) {
-            if (!passesScreen(pattern, index.pattern(slot)))
+            if (!passesScreen(pattern, m_query.atomKinds(), index.pattern(slot), index.atomKinds(slot)))
                 continue;
             ++candidates;
             if (m_stop)

@@ -23,7 +23,7 @@ struct SchemaObject {
 constexpr std::array<SchemaObject, 3> kOwnObjects = {{
     {"table", "DATA1_STRUCTURE",
      "CREATE TABLE DATA1_STRUCTURE (Row INTEGER PRIMARY KEY, Smiles TEXT, Canonical TEXT, Pattern BLOB, "
-     "Morgan BLOB, Molecule BLOB)"},
+     "AtomKinds INTEGER, Morgan BLOB, Molecule BLOB)"},
     {"index", "DATA1_STRUCTURE_CANONICAL", "CREATE INDEX DATA1_STRUCTURE_CANONICAL ON DATA1_STRUCTURE (Canonical)"},
     {"table", "DATA1_STRUCTURE_STAMP", "CREATE TABLE DATA1_STRUCTURE_STAMP (Stamp INTEGER)"},
 }};
@@ -166,8 +166,8 @@ void StructureTable::storeFacts(qint64 row, const QString &smiles, const std::op
 {
     if (!m_store)
         m_store = std::make_unique<SQLite::Statement>(
-            m_db, "INSERT OR REPLACE INTO DATA1_STRUCTURE (Row, Smiles, Canonical, Pattern, Morgan, Molecule) "
-                  "VALUES (?, ?, ?, ?, ?, ?)");
+            m_db, "INSERT OR REPLACE INTO DATA1_STRUCTURE (Row, Smiles, Canonical, Pattern, AtomKinds, Morgan, "
+                  "Molecule) VALUES (?, ?, ?, ?, ?, ?, ?)");
     SQLite::Statement &store = *m_store;
     store.reset();
     store.clearBindings();
@@ -177,8 +177,9 @@ void StructureTable::storeFacts(qint64 row, const QString &smiles, const std::op
     if (facts) {
         store.bind(3, facts->canonical);
         store.bind(4, facts->pattern.data(), static_cast<int>(sizeof facts->pattern));
-        store.bind(5, facts->morgan.data(), static_cast<int>(sizeof facts->morgan));
-        store.bind(6, facts->molecule.data(), static_cast<int>(facts->molecule.size()));
+        store.bind(5, static_cast<std::int64_t>(facts->atomKinds)); // the same 64 bits, as SQLite's signed integer
+        store.bind(6, facts->morgan.data(), static_cast<int>(sizeof facts->morgan));
+        store.bind(7, facts->molecule.data(), static_cast<int>(facts->molecule.size()));
     }
     store.exec();
 }
@@ -220,11 +221,11 @@ void StructureTable::loadIndex()
     auto index = std::make_shared<StructureIndex>();
     index->reserve(static_cast<std::size_t>(
         m_db.execAndGet("SELECT count(*) FROM DATA1_STRUCTURE WHERE Pattern IS NOT NULL").getInt64()));
-    SQLite::Statement rows(m_db, "SELECT Row, Pattern, Morgan FROM DATA1_STRUCTURE WHERE Pattern IS NOT NULL "
-                                 "ORDER BY Row");
+    SQLite::Statement rows(m_db, "SELECT Row, Pattern, Morgan, AtomKinds FROM DATA1_STRUCTURE "
+                                 "WHERE Pattern IS NOT NULL ORDER BY Row");
     while (rows.executeStep())
         index->put(rows.getColumn(0).getInt64(), wordsOfBlob<kPatternWords>(rows.getColumn(1)),
-                   wordsOfBlob<kMorganWords>(rows.getColumn(2)));
+                   wordsOfBlob<kMorganWords>(rows.getColumn(2)), static_cast<std::uint64_t>(rows.getColumn(3).getInt64()));
     m_index = std::move(index);
 }
 
@@ -239,7 +240,7 @@ void StructureTable::write(qint64 row, const ChemicalRecord &record)
     const std::optional<StructureFacts> facts = structureFactsOf(smiles);
     storeFacts(row, smiles, facts);
     if (facts)
-        m_pending.push_back({Change::Kind::Put, row, facts->pattern, facts->morgan});
+        m_pending.push_back({Change::Kind::Put, row, facts->pattern, facts->morgan, facts->atomKinds});
     else
         m_pending.push_back({Change::Kind::Erase, row});
 }
@@ -284,7 +285,7 @@ void StructureTable::committed()
     for (const Change &change : m_pending) {
         switch (change.kind) {
         case Change::Kind::Put:
-            index.put(change.row, change.pattern, change.morgan);
+            index.put(change.row, change.pattern, change.morgan, change.atomKinds);
             break;
         case Change::Kind::Erase:
             index.erase(change.row);

@@ -24,12 +24,12 @@ namespace vialdex::structures {
 // The structure data beside DATA1 in Vialdex.mdb, for the structure search:
 //
 //   DATA1_STRUCTURE (Row INTEGER PRIMARY KEY, Smiles TEXT, Canonical TEXT,
-//                    Pattern BLOB, Morgan BLOB, Molecule BLOB)
+//                    Pattern BLOB, AtomKinds INTEGER, Morgan BLOB, Molecule BLOB)
 //
 // one row for each row of DATA1: the SMILES code it was made from, and for a
-// code that reads, its canonical SMILES (indexed, for Exact), its pattern and
-// Morgan fingerprints (see StructureFacts.h) and its molecule in RDKit's
-// binary form; NULL for a code that is empty or does not read. The table
+// code that reads, its canonical SMILES (indexed, for Exact), its pattern
+// fingerprint and kinds of atom, its Morgan fingerprint (see
+// StructureFacts.h) and its molecule in RDKit's binary form; NULL for a code that is empty or does not read. The table
 // DATA1_STRUCTURE_STAMP holds the change stamp of the last commit that kept
 // it (see RecordSetFile.h): when the file was written since by another
 // program, or by one that did not keep this table, the next open finds the
@@ -77,6 +77,7 @@ private:
         qint64 row = 0;
         PatternBits pattern{};
         MorganBits morgan{};
+        std::uint64_t atomKinds = 0;
     };
 
     bool holdsOwnTables() const;

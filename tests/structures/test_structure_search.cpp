@@ -185,6 +185,19 @@ private slots:
         QTest::newRow("substructure, ketone")
             << "[CX3](=O)([#6])[#6]" << part << QStringList{"2-BUTANONE", "ACETONE"};
         QTest::newRow("substructure, absent") << "Br" << part << QStringList{};
+        QTest::newRow("substructure, one atom, absent") << "[Se]" << part << QStringList{};
+        QTest::newRow("substructure, one charged atom")
+            << "[NX4+]" << part << QStringList{"AMMONIUM ACETATE", "TETRAMETHYLAMMONIUM"};
+        QTest::newRow("substructure, one anion") << "[O-]" << part << QStringList{"AMMONIUM ACETATE"};
+        QTest::newRow("substructure, hydrogens asked for")
+            << "C(=O)[OH]" << part << QStringList{"D-ALANINE", "L-ALANINE"};
+        QTest::newRow("substructure, a charge ruled out")
+            << "[#7;!+]" << part << QStringList{"D-ALANINE", "L-ALANINE", "PYRIDINE"};
+        QTest::newRow("substructure, either of two elements")
+            << "[Cl,Br]" << part << QStringList{"4-CHLOROTOLUENE", "CHLOROBENZENE"};
+        QTest::newRow("substructure, aromatic nitrogen") << "n" << part << QStringList{"PYRIDINE"};
+        QTest::newRow("substructure, aliphatic carbon only")
+            << "[CH3][N+]" << part << QStringList{"TETRAMETHYLAMMONIUM"};
     }
 
     void searches()
