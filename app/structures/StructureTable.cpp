@@ -32,6 +32,10 @@ constexpr std::array<SchemaObject, 3> kOwnObjects = {{
 // many; the facts of a batch are taken on two threads.
 constexpr std::size_t kBatch = 2048;
 
+// A transaction that changes more rows has the index read again after it
+// commits, rather than holding every change in memory until then.
+constexpr std::size_t kMostPending = 65536;
+
 QString textOf(const SQLite::Column &column)
 {
     return column.isNull() ? QString() : QString::fromUtf8(column.getText(), column.getBytes());
@@ -232,6 +236,19 @@ void StructureTable::loadIndex()
 void StructureTable::beginChange()
 {
     m_pending.clear();
+    m_reloadAfterCommit = false;
+}
+
+void StructureTable::note(Change change)
+{
+    if (m_reloadAfterCommit)
+        return;
+    if (m_pending.size() >= kMostPending) {
+        m_pending = {};
+        m_reloadAfterCommit = true;
+        return;
+    }
+    m_pending.push_back(change);
 }
 
 void StructureTable::write(qint64 row, const ChemicalRecord &record)
@@ -240,9 +257,9 @@ void StructureTable::write(qint64 row, const ChemicalRecord &record)
     const std::optional<StructureFacts> facts = structureFactsOf(smiles);
     storeFacts(row, smiles, facts);
     if (facts)
-        m_pending.push_back({Change::Kind::Put, row, facts->pattern, facts->morgan, facts->atomKinds});
+        note({Change::Kind::Put, row, facts->pattern, facts->morgan, facts->atomKinds});
     else
-        m_pending.push_back({Change::Kind::Erase, row});
+        note({Change::Kind::Erase, row});
 }
 
 void StructureTable::remove(qint64 row)
@@ -250,14 +267,15 @@ void StructureTable::remove(qint64 row)
     SQLite::Statement remove(m_db, "DELETE FROM DATA1_STRUCTURE WHERE Row = ?");
     remove.bind(1, static_cast<std::int64_t>(row));
     remove.exec();
-    m_pending.push_back({Change::Kind::Erase, row});
+    note({Change::Kind::Erase, row});
 }
 
 void StructureTable::clear()
 {
     m_db.exec("DELETE FROM DATA1_STRUCTURE");
     m_pending.clear();
-    m_pending.push_back({Change::Kind::Clear});
+    m_reloadAfterCommit = false;
+    note({Change::Kind::Clear});
 }
 
 void StructureTable::beforeCommit()
@@ -279,6 +297,11 @@ StructureIndex &StructureTable::indexToChange()
 
 void StructureTable::committed()
 {
+    if (m_reloadAfterCommit) {
+        m_reloadAfterCommit = false;
+        loadIndex();
+        return;
+    }
     if (m_pending.empty())
         return;
     StructureIndex &index = indexToChange();

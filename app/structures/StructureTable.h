@@ -86,13 +86,17 @@ private:
     void mend(const OpenProgress &progress);
     void storeFacts(qint64 row, const QString &smiles, const std::optional<StructureFacts> &facts);
     void loadIndex();
+    void note(Change change);
     StructureIndex &indexToChange();
     void stopSearches();
 
     SQLite::Database &m_db;
     std::unique_ptr<SQLite::Statement> m_store;
     std::shared_ptr<StructureIndex> m_index = std::make_shared<StructureIndex>();
+    // The changes to make in memory once the transaction commits; for a
+    // large import, the index is read again instead.
     std::vector<Change> m_pending;
+    bool m_reloadAfterCommit = false;
     std::vector<std::weak_ptr<StructureSearch>> m_searches;
 };
 

@@ -300,6 +300,20 @@ private slots:
         QCOMPARE(shellView(), QString());
     }
 
+    // An import of many records in one transaction: the searches find them
+    // once it is stored, and nothing of a cancelled one.
+    void largeImportIsSearched()
+    {
+        std::vector<ChemicalRecord> many;
+        for (int i = 0; i < 70000; ++i)
+            many.push_back(molecule(QStringLiteral("SALT %1").arg(i), i % 1000 == 0 ? "[K+].[I-]" : "[Na+].[Cl-]"));
+        QVERIFY(!m_records->addRecords(many, 100000, [](qint64 done) { return done < 69000; }));
+        QCOMPARE(found("[I-]", StructureSearchKind::Substructure), QStringList{});
+        QVERIFY(m_records->addRecords(many, 100000));
+        QCOMPARE(found("[I-]", StructureSearchKind::Substructure).size(), 70);
+        QCOMPARE(table().readableCount(), std::size_t{70000 + 13});
+    }
+
     // A change by the sqlite3 shell is found at the next open and mended.
     void changeByShellIsMended()
     {
