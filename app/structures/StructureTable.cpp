@@ -127,9 +127,16 @@ bool StructureTable::stampIsCurrent() const
     return stamp.executeStep() && stamp.getColumn(0).getInt64() == userVersion(m_db);
 }
 
-bool StructureTable::needsWork(bool changedLastByProgram)
+bool StructureTable::hasWork(bool changedLastByProgram) const
 {
     return !changedLastByProgram || !holdsOwnTables() || !stampIsCurrent();
+}
+
+// Work on a few records is over before a progress window could be read.
+bool StructureTable::needsWork(bool changedLastByProgram)
+{
+    return hasWork(changedLastByProgram) &&
+           m_db.execAndGet("SELECT count(*) FROM DATA1").getInt64() >= static_cast<std::int64_t>(kBatch);
 }
 
 // Whatever holds the tables' names goes (an object of another program, or
@@ -154,15 +161,16 @@ void StructureTable::makeTables()
 
 bool StructureTable::prepare(bool changedLastByProgram, const OpenProgress &progress)
 {
-    const bool work = needsWork(changedLastByProgram);
+    const bool work = hasWork(changedLastByProgram);
+    const OpenProgress shown = needsWork(changedLastByProgram) ? progress : OpenProgress{};
     if (work) {
         if (!holdsOwnTables())
             makeTables();
-        mend(progress);
+        mend(shown);
     }
     loadIndex();
-    if (progress)
-        progress(100);
+    if (work && shown)
+        shown(100);
     return work;
 }
 

@@ -80,6 +80,7 @@ private:
         std::uint64_t atomKinds = 0;
     };
 
+    bool hasWork(bool changedLastByProgram) const;
     bool holdsOwnTables() const;
     bool stampIsCurrent() const;
     void makeTables();

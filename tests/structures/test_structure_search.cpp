@@ -325,14 +325,29 @@ private slots:
                                    "DELETE FROM DATA1_STRUCTURE WHERE Row = 1;"));
         QCOMPARE(code, 0);
         QVERIFY2(output.isEmpty(), qPrintable(output));
-        std::vector<int> shares;
-        m_records = std::make_unique<RecordSet>(m_path, RecordSource::Table,
-                                                [&shares](int percent) { shares.push_back(percent); });
-        QVERIFY(!shares.empty());
-        QCOMPARE(shares.back(), 100);
+        open();
         QCOMPARE(found("[Br,I]", StructureSearchKind::Substructure), (QStringList{"ETHANOL", "IODOETHANE"}));
         QCOMPARE(found("c1ccccc1", StructureSearchKind::Exact), QStringList{"BENZENE KEKULE"});
         QCOMPARE(found("CC(C)=O", StructureSearchKind::Exact), QStringList{"ACETONE"});
+    }
+
+    // The first open of a file of many records without the table builds it
+    // with progress.
+    void firstBuildShowsProgress()
+    {
+        close();
+        std::vector<ChemicalRecord> many;
+        for (int i = 0; i < 3000; ++i)
+            many.push_back(molecule(QStringLiteral("CHLORIDE %1").arg(i), "[Na+].[Cl-]"));
+        createDatabaseFile(m_path, many);
+        QCOMPARE(sqliteShell(m_path, QStringLiteral("DROP TABLE DATA1_STRUCTURE;")).first, 0);
+        std::vector<int> shares;
+        m_records = std::make_unique<RecordSet>(m_path, RecordSource::Table,
+                                                [&shares](int percent) { shares.push_back(percent); });
+        QVERIFY(shares.size() > 1);
+        QCOMPARE(shares.back(), 100);
+        QVERIFY(std::is_sorted(shares.begin(), shares.end()));
+        QCOMPARE(table().readableCount(), std::size_t{3000});
     }
 
     // A file whose structure table was dropped by hand, or never made (an

@@ -289,9 +289,9 @@ bool RecordSet::prepareIndexes(const FileInspection &inspection, const OpenProgr
     }
     int from = 0;
     const auto nextPart = [&](int weight) {
-        const OpenProgress part = partOf(progress, 100 * from / total, 100 * weight / total);
+        const int start = 100 * from / total;
         from += weight;
-        return part;
+        return partOf(progress, start, 100 * from / total - start);
     };
     bool changed = prepareKeyTable(*m_db, inspection, nextPart(keyWeight));
     changed = prepareTextIndex(*m_db, ownLast, nextPart(indexWeight)) || changed;

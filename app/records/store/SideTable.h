@@ -29,8 +29,9 @@ public:
     virtual ~SideTable() = default;
 
     // Inside the transaction of an open: whether prepare has long work (a
-    // check or a rebuild), given whether the program itself wrote the file
-    // last (see RecordSetFile.h).
+    // check or a rebuild of many rows), given whether the program itself
+    // wrote the file last (see RecordSetFile.h). Only long work reports
+    // progress.
     virtual bool needsWork(bool changedLastByProgram) = 0;
     // Inside the transaction of an open: makes the table agree with DATA1,
     // reporting the share done to progress, when given. Returns true when it
