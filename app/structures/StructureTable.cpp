@@ -20,10 +20,11 @@ struct SchemaObject {
     const char *name;
     const char *sql;
 };
-constexpr std::array<SchemaObject, 3> kOwnObjects = {{
+constexpr std::array<SchemaObject, 4> kOwnObjects = {{
     {"table", "DATA1_STRUCTURE",
      "CREATE TABLE DATA1_STRUCTURE (Row INTEGER PRIMARY KEY, Smiles TEXT, Canonical TEXT, Pattern BLOB, "
-     "AtomKinds INTEGER, Morgan BLOB, Molecule BLOB)"},
+     "AtomKinds INTEGER, Morgan BLOB)"},
+    {"table", "DATA1_STRUCTURE_MOLECULE", "CREATE TABLE DATA1_STRUCTURE_MOLECULE (Row INTEGER PRIMARY KEY, Molecule BLOB)"},
     {"index", "DATA1_STRUCTURE_CANONICAL", "CREATE INDEX DATA1_STRUCTURE_CANONICAL ON DATA1_STRUCTURE (Canonical)"},
     {"table", "DATA1_STRUCTURE_STAMP", "CREATE TABLE DATA1_STRUCTURE_STAMP (Stamp INTEGER)"},
 }};
@@ -76,7 +77,7 @@ std::vector<std::optional<StructureFacts>> factsOfAll(const std::vector<QString>
 class TableMoleculeReader : public MoleculeReader {
 public:
     explicit TableMoleculeReader(SQLite::Database &db)
-        : m_read(db, "SELECT Molecule FROM DATA1_STRUCTURE WHERE Row = ?")
+        : m_read(db, "SELECT Molecule FROM DATA1_STRUCTURE_MOLECULE WHERE Row = ?")
     {
     }
 
@@ -144,6 +145,7 @@ bool StructureTable::needsWork(bool changedLastByProgram)
 void StructureTable::makeTables()
 {
     m_store.reset();
+    m_storeMolecule.reset();
     for (auto object = kOwnObjects.rbegin(); object != kOwnObjects.rend(); ++object) {
         SQLite::Statement kind(m_db, "SELECT type FROM sqlite_schema WHERE name = ? COLLATE NOCASE");
         kind.bind(1, object->name);
@@ -178,8 +180,11 @@ void StructureTable::storeFacts(qint64 row, const QString &smiles, const std::op
 {
     if (!m_store)
         m_store = std::make_unique<SQLite::Statement>(
-            m_db, "INSERT OR REPLACE INTO DATA1_STRUCTURE (Row, Smiles, Canonical, Pattern, AtomKinds, Morgan, "
-                  "Molecule) VALUES (?, ?, ?, ?, ?, ?, ?)");
+            m_db, "INSERT OR REPLACE INTO DATA1_STRUCTURE (Row, Smiles, Canonical, Pattern, AtomKinds, Morgan) "
+                  "VALUES (?, ?, ?, ?, ?, ?)");
+    if (!m_storeMolecule)
+        m_storeMolecule = std::make_unique<SQLite::Statement>(
+            m_db, "INSERT OR REPLACE INTO DATA1_STRUCTURE_MOLECULE (Row, Molecule) VALUES (?, ?)");
     SQLite::Statement &store = *m_store;
     store.reset();
     store.clearBindings();
@@ -191,9 +196,15 @@ void StructureTable::storeFacts(qint64 row, const QString &smiles, const std::op
         store.bind(4, facts->pattern.data(), static_cast<int>(sizeof facts->pattern));
         store.bind(5, static_cast<std::int64_t>(facts->atomKinds)); // the same 64 bits, as SQLite's signed integer
         store.bind(6, facts->morgan.data(), static_cast<int>(sizeof facts->morgan));
-        store.bind(7, facts->molecule.data(), static_cast<int>(facts->molecule.size()));
     }
     store.exec();
+    SQLite::Statement &storeMolecule = *m_storeMolecule;
+    storeMolecule.reset();
+    storeMolecule.clearBindings();
+    storeMolecule.bind(1, static_cast<std::int64_t>(row));
+    if (facts)
+        storeMolecule.bind(2, facts->molecule.data(), static_cast<int>(facts->molecule.size()));
+    storeMolecule.exec();
 }
 
 // Makes again the rows whose SMILES code is not DATA1's, and removes the
@@ -202,10 +213,12 @@ void StructureTable::storeFacts(qint64 row, const QString &smiles, const std::op
 void StructureTable::mend(const OpenProgress &progress)
 {
     m_db.exec("DELETE FROM DATA1_STRUCTURE WHERE Row NOT IN (SELECT rowid FROM DATA1)");
+    m_db.exec("DELETE FROM DATA1_STRUCTURE_MOLECULE WHERE Row NOT IN (SELECT rowid FROM DATA1)");
     std::vector<qint64> rows;
     {
         SQLite::Statement differing(m_db, "SELECT d.rowid FROM DATA1 d LEFT JOIN DATA1_STRUCTURE s ON s.Row = d.rowid "
-                                          "WHERE s.Row IS NULL OR s.Smiles IS NOT CAST(d.SMILES AS TEXT)");
+                                          "LEFT JOIN DATA1_STRUCTURE_MOLECULE m ON m.Row = d.rowid "
+                                          "WHERE s.Row IS NULL OR m.Row IS NULL OR s.Smiles IS NOT CAST(d.SMILES AS TEXT)");
         while (differing.executeStep())
             rows.push_back(differing.getColumn(0).getInt64());
     }
@@ -272,15 +285,18 @@ void StructureTable::write(qint64 row, const ChemicalRecord &record)
 
 void StructureTable::remove(qint64 row)
 {
-    SQLite::Statement remove(m_db, "DELETE FROM DATA1_STRUCTURE WHERE Row = ?");
-    remove.bind(1, static_cast<std::int64_t>(row));
-    remove.exec();
+    for (const char *sql : {"DELETE FROM DATA1_STRUCTURE WHERE Row = ?", "DELETE FROM DATA1_STRUCTURE_MOLECULE WHERE Row = ?"}) {
+        SQLite::Statement remove(m_db, sql);
+        remove.bind(1, static_cast<std::int64_t>(row));
+        remove.exec();
+    }
     note({Change::Kind::Erase, row});
 }
 
 void StructureTable::clear()
 {
     m_db.exec("DELETE FROM DATA1_STRUCTURE");
+    m_db.exec("DELETE FROM DATA1_STRUCTURE_MOLECULE");
     m_pending.clear();
     m_reloadAfterCommit = false;
     note({Change::Kind::Clear});

@@ -322,13 +322,15 @@ private slots:
             m_path, QStringLiteral("UPDATE DATA1 SET SMILES = 'CCBr' WHERE Name = 'ETHANOL';"
                                    "DELETE FROM DATA1 WHERE Name = 'BENZENE';"
                                    "INSERT INTO DATA1 (Name, SMILES) VALUES ('IODOETHANE', 'CCI');"
-                                   "DELETE FROM DATA1_STRUCTURE WHERE Row = 1;"));
+                                   "DELETE FROM DATA1_STRUCTURE WHERE Row = 1;"
+                                   "DELETE FROM DATA1_STRUCTURE_MOLECULE WHERE Row = 7;"));
         QCOMPARE(code, 0);
         QVERIFY2(output.isEmpty(), qPrintable(output));
         open();
         QCOMPARE(found("[Br,I]", StructureSearchKind::Substructure), (QStringList{"ETHANOL", "IODOETHANE"}));
         QCOMPARE(found("c1ccccc1", StructureSearchKind::Exact), QStringList{"BENZENE KEKULE"});
         QCOMPARE(found("CC(C)=O", StructureSearchKind::Exact), QStringList{"ACETONE"});
+        QCOMPARE(found("Cl", StructureSearchKind::Substructure), (QStringList{"4-CHLOROTOLUENE", "CHLOROBENZENE"}));
     }
 
     // The first open of a file of many records without the table builds it
