@@ -80,17 +80,24 @@ double peakResidentMb()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// Every n-th molecule of the set, for the Exact and Similar queries.
+// Every n-th molecule of the set, for the Exact and Similar queries; read
+// line by line, so that the searching process's peak memory is not the
+// list's.
 std::vector<QString> sampleQueries(const QString &smilesFile, int count)
 {
     QFile file(smilesFile);
     file.open(QIODevice::ReadOnly);
-    std::vector<QString> all;
-    while (!file.atEnd())
-        all.push_back(QString::fromUtf8(file.readLine()).section(QLatin1Char('\t'), 1).trimmed());
+    std::size_t lines = 0;
+    while (!file.readLine().isEmpty())
+        ++lines;
+    const std::size_t step = std::max<std::size_t>(1, lines / static_cast<std::size_t>(count));
+    file.seek(0);
     std::vector<QString> chosen;
-    for (int i = 0; i < count && !all.empty(); ++i)
-        chosen.push_back(all[(all.size() / static_cast<std::size_t>(count)) * static_cast<std::size_t>(i) + 7]);
+    for (std::size_t line = 0; line < lines && chosen.size() < static_cast<std::size_t>(count); ++line) {
+        const QByteArray text = file.readLine();
+        if (line % step == std::min<std::size_t>(7, step - 1))
+            chosen.push_back(QString::fromUtf8(text).section(QLatin1Char('\t'), 1).trimmed());
+    }
     return chosen;
 }
 
@@ -199,8 +206,13 @@ public:
     }
     ~PrivateServer()
     {
-        if (m_started)
-            run(binary("pg_ctl"), {"-D", dataDir(), "-m", "fast", "-w", "stop"});
+        try {
+            if (m_started)
+                run(binary("pg_ctl"), {"-D", dataDir(), "-m", "fast", "-w", "stop"});
+        } catch (const std::runtime_error &) {
+            // the folder goes all the same
+        }
+        QDir(m_folder).removeRecursively();
     }
 
     // Runs SQL through psql and gives its output.
