@@ -445,32 +445,37 @@ int main(int argc, char **argv)
 
     std::optional<PrivateServer> server;
     if (withPostgres) {
-        const QString serverFolder = QDir::tempPath() + QStringLiteral("/vialdex-structure-bench-%1").arg(getpid());
-        server.emplace(serverFolder);
-        const QString copy = serverFolder + QStringLiteral("/molecules.tsv");
-        QFile::copy(smilesFile, copy);
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadOther);
-        const double load = secondsOf([&] {
-            installCartridge(*server);
-            server->sql(QStringLiteral("CREATE TABLE raw (id int, smiles text);"
-                                       "COPY raw FROM %1;"
-                                       "CREATE TABLE mols AS SELECT id, mol_from_smiles(smiles::cstring) m FROM raw;"
-                                       "DROP TABLE raw;")
-                            .arg(quotedSql(copy)));
-        });
-        const double index = secondsOf([&] {
-            server->sql(QStringLiteral("CREATE INDEX molidx ON mols USING gist (m);"
-                                       "CREATE TABLE fps AS SELECT id, morganbv_fp(m) AS mfp FROM mols;"
-                                       "CREATE INDEX fpidx ON fps USING gist (mfp); ANALYZE;"));
-        });
-        const double megabytes =
-            server->sql(QStringLiteral("SELECT pg_total_relation_size('mols') + pg_total_relation_size('fps')"))
-                .trimmed()
-                .toDouble() / 1e6;
-        out << QStringLiteral("  cartridge: molecules read in %1 s, GiST indexes and fingerprints in %2 s, %3 MB\n")
-                   .arg(load, 0, 'f', 1)
-                   .arg(index, 0, 'f', 1)
-                   .arg(megabytes, 0, 'f', 1);
+        try {
+            const QString serverFolder = QDir::tempPath() + QStringLiteral("/vialdex-structure-bench-%1").arg(getpid());
+            server.emplace(serverFolder);
+            const QString copy = serverFolder + QStringLiteral("/molecules.tsv");
+            QFile::copy(smilesFile, copy);
+            QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadOther);
+            const double load = secondsOf([&] {
+                installCartridge(*server);
+                server->sql(QStringLiteral("CREATE TABLE raw (id int, smiles text);"
+                                           "COPY raw FROM %1;"
+                                           "CREATE TABLE mols AS SELECT id, mol_from_smiles(smiles::cstring) m FROM raw;"
+                                           "DROP TABLE raw;")
+                                .arg(quotedSql(copy)));
+            });
+            const double index = secondsOf([&] {
+                server->sql(QStringLiteral("CREATE INDEX molidx ON mols USING gist (m);"
+                                           "CREATE TABLE fps AS SELECT id, morganbv_fp(m) AS mfp FROM mols;"
+                                           "CREATE INDEX fpidx ON fps USING gist (mfp); ANALYZE;"));
+            });
+            const double megabytes =
+                server->sql(QStringLiteral("SELECT pg_total_relation_size('mols') + pg_total_relation_size('fps')"))
+                    .trimmed()
+                    .toDouble() / 1e6;
+            out << QStringLiteral("  cartridge: molecules read in %1 s, GiST indexes and fingerprints in %2 s, %3 MB\n")
+                       .arg(load, 0, 'f', 1)
+                       .arg(index, 0, 'f', 1)
+                       .arg(megabytes, 0, 'f', 1);
+        } catch (const std::runtime_error &e) {
+            out << "  cartridge: " << e.what() << "; its figures are left out\n";
+            server.reset(); // stopped, its folder removed
+        }
     }
 
     out << QStringLiteral("  opening the database with the structure table: %1 ms\n").arg(figures["open"].first, 0, 'f', 1);
