@@ -25,6 +25,7 @@
 #include "app/records/StartUp.h"
 #include "app/search/Search.h"
 #include "app/search/SortOrder.h"
+#include "app/structures/StructureTable.h"
 #include "app/update/UpdateCommand.h"
 #include "app/web/Form2.h"
 #include "app/web/InformationCommands.h"
@@ -137,12 +138,14 @@ std::unique_ptr<Form1> openMainWindow(const QString &programFolder, Platform &pl
 
 std::unique_ptr<Form1> openMainWindow(const QString &programFolder, const RecordsFolder &records, Platform &platform)
 {
+    structures::registerStructureTable(); // the record list searches the records by structure
     auto form = std::make_unique<Form1>(programFolder, records.path, platform);
     Form1 &window = *form;
     connectCommands(window);
     new KeyDispatch(window, kKeys);
     installInputFilters(window, searchRecords);
     installSmilesDisplay(window);
+    addFindSimilarStructures(window);
     installRecordMarks(window);
     keepValuesReadable(window);
     nameControlsForScreenReaders(window);

@@ -14,6 +14,7 @@ packages=(
   fonts-liberation
   python3-rdkit python3-pil
   librdkit-dev libboost-dev libcairo2-dev libgif-dev
+  postgresql-15 postgresql-15-rdkit
   libzip-dev libfreexl-dev
   xvfb xauth xdotool openbox x11-utils
   dpkg-dev file desktop-file-utils appstream lintian

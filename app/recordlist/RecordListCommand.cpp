@@ -4,8 +4,10 @@
 #include "app/recordlist/RecordListWindow.h"
 #include "app/records/Form1.h"
 #include "files/ProgramFiles.h"
+#include "app/records/store/RecordSet.h"
 
 #include <QAction>
+#include <QLabel>
 
 namespace vialdex {
 
@@ -37,9 +39,7 @@ RecordSet *recordSetOf(Form1 &form)
     return form.Data1().hasRecordset() ? &form.Data1().recordset() : nullptr;
 }
 
-} // namespace
-
-void showRecordList(Form1 &form)
+RecordListWindow &recordListOf(Form1 &form)
 {
     auto *list = form.findChild<RecordListWindow *>();
     if (!list) {
@@ -48,6 +48,44 @@ void showRecordList(Form1 &form)
                                     recordListSettingsPath(form.recordsFolder()), &form);
         form.Data1().setRecordsChangedHandler([list] { list->recordsChanged(); });
     }
+    return *list;
+}
+
+// The row id of the record the main window shows, or -1.
+qint64 shownRow(RecordSet &records)
+{
+    const int position = records.AbsolutePosition();
+    if (position < 0)
+        return -1;
+    return records.rowsInOrder().at(static_cast<std::size_t>(position));
+}
+
+void findSimilarStructures(Form1 &form)
+{
+    RecordSet *records = recordSetOf(form);
+    RecordListWindow &list = recordListOf(form);
+    showRecordList(form);
+    try {
+        list.findSimilar(records ? records->value(Column::SMILES) : QString(), records ? shownRow(*records) : -1);
+    } catch (const RecordSetError &) {
+        list.findSimilar({}, -1); // the list tells that there is no code to search for
+    }
+}
+
+} // namespace
+
+void addFindSimilarStructures(Form1 &form)
+{
+    auto *findSimilar = new QAction(QObject::tr("&Find Similar Structures"), form.ui.chemstrimagebox);
+    findSimilar->setObjectName(QStringLiteral("mnuFindSimilarStructures"));
+    QObject::connect(findSimilar, &QAction::triggered, &form, [&form] { findSimilarStructures(form); });
+    form.ui.chemstrimagebox->addAction(findSimilar);
+    form.ui.chemstrimagebox->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void showRecordList(Form1 &form)
+{
+    RecordListWindow *list = &recordListOf(form);
     list->show();
     list->raise();
     list->activateWindow();

@@ -10,4 +10,9 @@ class Form1;
 // except while a record is open in New Data or Edit Data mode.
 void showRecordList(Form1 &form);
 
+// Gives the main window's structure picture the context menu item "Find
+// Similar Structures": the record list opens searching for the structures
+// similar to the shown record's SMILES code, that record first.
+void addFindSimilarStructures(Form1 &form);
+
 } // namespace vialdex

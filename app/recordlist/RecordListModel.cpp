@@ -49,13 +49,17 @@ int RecordListModel::rowCount(const QModelIndex &parent) const
 
 int RecordListModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(kShownColumns.size());
+    if (parent.isValid())
+        return 0;
+    return m_withSimilarity ? kSimilarityColumn + 1 : kSimilarityColumn;
 }
 
 QVariant RecordListModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
+    if (index.column() == kSimilarityColumn)
+        return QString::number(m_similarities[static_cast<std::size_t>(index.row())], 'f', 2);
     const Block &block = blockOf(index.row());
     return block[static_cast<std::size_t>(index.row() % kBlockRows)]
                 [kShownColumns[static_cast<std::size_t>(index.column())]];
@@ -63,6 +67,8 @@ QVariant RecordListModel::data(const QModelIndex &index, int role) const
 
 QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == kSimilarityColumn)
+        return tr("Similarity");
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
         || section >= static_cast<int>(kColumnTitles.size()))
         return QAbstractTableModel::headerData(section, orientation, role);
@@ -71,27 +77,114 @@ QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, i
 
 void RecordListModel::sort(int column, Qt::SortOrder order)
 {
-    const int sortColumn = column < static_cast<int>(kShownColumns.size()) ? column : -1;
+    const int sortColumn = column < columnCount() ? column : -1;
     if (sortColumn == m_sortColumn && order == m_sortOrder && m_allRows)
         return;
     m_sortColumn = sortColumn;
     m_sortOrder = order;
     m_allRows.reset();
+    if (m_structureHits) {
+        beginResetModel();
+        m_blocks.clear();
+        m_blockAges.clear();
+        orderStructureHits();
+        endResetModel();
+        return;
+    }
     reload();
 }
 
 void RecordListModel::setSearchText(const QString &text)
 {
-    if (text == m_searchText)
+    if (text == m_searchText && !m_structureHits)
         return;
     m_searchText = text;
+    showTextHits();
+}
+
+void RecordListModel::showTextHits()
+{
+    m_structureHits.reset();
+    m_withSimilarity = false;
+    m_similarities.clear();
+    if (m_sortColumn >= kSimilarityColumn)
+        m_sortColumn = -1;
     reload();
+}
+
+void RecordListModel::showStructureHits(bool withSimilarity)
+{
+    ++m_generation; // the rest of a text search is not wanted
+    m_complete = true;
+    beginResetModel();
+    m_blocks.clear();
+    m_blockAges.clear();
+    m_rows.clear();
+    m_similarities.clear();
+    m_structureHits.emplace();
+    m_withSimilarity = withSimilarity;
+    endResetModel();
+}
+
+void RecordListModel::addStructureHits(const std::vector<StructureHit> &hits)
+{
+    if (!m_structureHits || hits.empty())
+        return;
+    beginInsertRows({}, rowCount(), rowCount() + static_cast<int>(hits.size()) - 1);
+    for (const StructureHit &hit : hits) {
+        m_structureHits->push_back(hit);
+        m_rows.push_back(hit.row);
+        m_similarities.push_back(hit.similarity);
+    }
+    endInsertRows();
+}
+
+void RecordListModel::structureHitsComplete()
+{
+    if (!m_structureHits || (m_sortColumn < 0 && !m_withSimilarity))
+        return;
+    sort(m_sortColumn, m_sortOrder);
+}
+
+// In the order found (Similar ranks them so), by similarity, or by a
+// column of the records in the order of all records by it.
+void RecordListModel::orderStructureHits()
+{
+    std::vector<StructureHit> hits = *m_structureHits;
+    if (m_sortColumn == kSimilarityColumn) {
+        const bool descending = m_sortOrder == Qt::DescendingOrder;
+        std::stable_sort(hits.begin(), hits.end(), [descending](const StructureHit &a, const StructureHit &b) {
+            return descending ? a.similarity > b.similarity : a.similarity < b.similarity;
+        });
+    } else if (m_sortColumn >= 0) {
+        if (RecordSet *records = m_records()) {
+            std::unordered_map<qint64, double> similarity;
+            for (const StructureHit &hit : hits)
+                similarity.emplace(hit.row, hit.similarity);
+            try {
+                std::vector<StructureHit> ordered;
+                for (qint64 row : allRowsInListOrder(*records))
+                    if (const auto found = similarity.find(row); found != similarity.end())
+                        ordered.push_back({row, found->second});
+                hits = std::move(ordered);
+            } catch (const RecordSetError &e) {
+                emit readFailed(e.message()); // the hits stay in the order found
+            }
+        }
+    }
+    m_rows.clear();
+    m_similarities.clear();
+    for (const StructureHit &hit : hits) {
+        m_rows.push_back(hit.row);
+        m_similarities.push_back(hit.similarity);
+    }
 }
 
 void RecordListModel::recordsChanged()
 {
     m_allRows.reset();
-    reload();
+    if (!m_structureHits) // the window searches by structure again
+        reload();
 }
 
 std::optional<qint64> RecordListModel::rowIdAt(int row) const

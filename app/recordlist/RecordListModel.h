@@ -24,6 +24,10 @@ class RecordSet;
 // a few megabytes. In the main window's order, a search reads the first
 // screens of hits at once and the rest, with their count, just after, once
 // the window has shown them; a keystroke in between makes it unneeded.
+//
+// It lists the hits of a structure search instead when given them: in the
+// order found, or by a column, and for Similar with a seventh column, the
+// similarity, by which it is ordered highest first.
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -49,6 +53,28 @@ public:
     // Reads the records again: they or their order changed.
     void recordsChanged();
 
+    // A record that a structure search found, with its similarity to the
+    // query (1 for Exact and Substructure).
+    struct StructureHit {
+        qint64 row = 0;
+        double similarity = 1.0;
+    };
+    // The column of the similarity, listed for Similar only.
+    static constexpr int kSimilarityColumn = static_cast<int>(kShownColumns.size());
+
+    // Lists no records until structure hits are added; with the similarity
+    // column when asked for.
+    void showStructureHits(bool withSimilarity);
+    // Adds hits at the end of the list, as they are found.
+    void addStructureHits(const std::vector<StructureHit> &hits);
+    // The hits are all found: they are put in the list's order.
+    void structureHitsComplete();
+    // Lists the records of the search text again.
+    void showTextHits();
+    bool listsStructureHits() const { return m_structureHits.has_value(); }
+    // The record set of the moment, or nullptr.
+    RecordSet *records() const { return m_records(); }
+
     // The row id of the record in a row of the list.
     std::optional<qint64> rowIdAt(int row) const;
     // Whether every hit is listed, so that rowCount() is their count.
@@ -68,6 +94,7 @@ private:
     std::vector<qint64> listedRows(RecordSet &records);
     const std::vector<qint64> &allRowsInListOrder(RecordSet &records);
     const Block &blockOf(int row) const;
+    void orderStructureHits();
 
     RecordsAccess m_records;
     QString m_searchText;
@@ -81,6 +108,12 @@ private:
     std::optional<std::vector<qint64>> m_allRows;
     mutable std::unordered_map<int, Block> m_blocks;
     mutable std::deque<int> m_blockAges; // oldest first
+    // The structure hits in the order found, while they are listed; m_rows
+    // then holds them in list order, and m_similarities theirs at the same
+    // places.
+    std::optional<std::vector<StructureHit>> m_structureHits;
+    bool m_withSimilarity = false;
+    std::vector<double> m_similarities;
 };
 
 } // namespace vialdex

@@ -1,6 +1,12 @@
 #include "app/recordlist/RecordListWindow.h"
 
+#include "app/records/store/RecordSet.h"
+#include "app/structures/StructureTable.h"
+
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,6 +29,17 @@ const QString kGeometryKey = QStringLiteral("RecordList/geometry");
 
 bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// A structure search that runs longer is stopped and told.
+constexpr std::chrono::seconds kStructureTimeAllowed{20};
+constexpr QSize kQueryPictureSize{150, 100};
+
+// The places of the search kinds in their boxes.
+enum SearchKindItem { TextItem, StructureItem };
+enum StructureKindItem { ExactItem, SubstructureItem, SimilarItem };
+
+using structures::SearchEnd;
+using structures::StructureSearchKind;
+
 } // namespace
 
 QString recordCountText(qsizetype count)
@@ -44,10 +61,13 @@ RecordListWindow::RecordListWindow(RecordListModel::RecordsAccess records, Choos
     m_table->setSortingEnabled(true); // sorts by the remembered column, or keeps the main window's order
     showCount();
 
-    connect(m_searchBox, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_statusLine->clear();
-        m_model.setSearchText(text);
-        showCount();
+    connect(m_searchBox, &QLineEdit::textChanged, this, &RecordListWindow::searchChanged);
+    connect(m_searchKind, &QComboBox::currentIndexChanged, this, &RecordListWindow::searchChanged);
+    connect(m_structureKind, &QComboBox::currentIndexChanged, this, &RecordListWindow::searchChanged);
+    connect(m_threshold, &QDoubleSpinBox::valueChanged, this, &RecordListWindow::searchChanged);
+    connect(m_stopButton, &QPushButton::clicked, this, [this] {
+        if (m_search)
+            m_search->stop();
     });
     connect(m_table, &QTableView::activated, this, [this](const QModelIndex &index) { chooseRow(index.row()); });
     connect(&m_model, &RecordListModel::readFailed, this, [this](const QString &reason) {
@@ -70,6 +90,33 @@ void RecordListWindow::buildControls()
     m_searchBox->setPlaceholderText(QStringLiteral("Part of a name, CAS or EC number, formula or SMILES"));
     m_searchBox->installEventFilter(this);
     searchLabel->setBuddy(m_searchBox);
+    auto *kindLabel = new QLabel(tr("Search &by:"), this);
+    m_searchKind = new QComboBox(this);
+    m_searchKind->setObjectName(QStringLiteral("searchKind"));
+    m_searchKind->setAccessibleName(tr("Search by"));
+    m_searchKind->addItems({tr("Text"), tr("Structure")});
+    kindLabel->setBuddy(m_searchKind);
+    m_structureKind = new QComboBox(this);
+    m_structureKind->setObjectName(QStringLiteral("structureKind"));
+    m_structureKind->setAccessibleName(tr("Structure search"));
+    m_structureKind->addItems({tr("Exact"), tr("Substructure"), tr("Similar")});
+    m_threshold = new QDoubleSpinBox(this);
+    m_threshold->setObjectName(QStringLiteral("similarityThreshold"));
+    m_threshold->setAccessibleName(tr("Least similarity"));
+    m_threshold->setRange(0.1, 1.0);
+    m_threshold->setSingleStep(0.05);
+    m_threshold->setDecimals(2);
+    m_threshold->setValue(0.7);
+    m_stopButton = new QPushButton(tr("S&top"), this);
+    m_stopButton->setObjectName(QStringLiteral("stopButton"));
+    m_stopButton->setEnabled(false);
+    m_queryPicture = new QLabel(this);
+    m_queryPicture->setObjectName(QStringLiteral("queryPicture"));
+    m_queryPicture->setAccessibleName(tr("Structure searched for"));
+    m_queryPicture->setFixedSize(kQueryPictureSize);
+    m_queryPicture->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_unreadableLabel = new QLabel(this);
+    m_unreadableLabel->setObjectName(QStringLiteral("unreadableLabel"));
     m_countLabel = new QLabel(this);
     m_countLabel->setObjectName(QStringLiteral("countLabel"));
     m_countLabel->setAccessibleName(QStringLiteral("Number of records"));
@@ -106,12 +153,201 @@ void RecordListWindow::buildControls()
     searchRow->addWidget(searchLabel);
     searchRow->addWidget(m_searchBox, 1);
     searchRow->addWidget(m_countLabel);
+    auto *kindRow = new QHBoxLayout;
+    kindRow->addWidget(kindLabel);
+    kindRow->addWidget(m_searchKind);
+    kindRow->addWidget(m_structureKind);
+    kindRow->addWidget(m_threshold);
+    kindRow->addWidget(m_stopButton);
+    kindRow->addWidget(m_unreadableLabel, 1);
+    auto *boxes = new QVBoxLayout;
+    boxes->addLayout(searchRow);
+    boxes->addLayout(kindRow);
+    auto *top = new QHBoxLayout;
+    top->addLayout(boxes, 1);
+    top->addWidget(m_queryPicture);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(searchRow);
+    layout->addLayout(top);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_statusLine);
     resize(900, 500);
+    showStructureControls();
     m_searchBox->setFocus();
+}
+
+RecordListWindow::~RecordListWindow()
+{
+    stopStructureSearch(); // its threads tell this window what they find
+}
+
+bool RecordListWindow::searchesByStructure() const
+{
+    return m_searchKind->currentIndex() == StructureItem;
+}
+
+void RecordListWindow::showStructureControls()
+{
+    const bool structure = searchesByStructure();
+    m_structureKind->setVisible(structure);
+    m_threshold->setVisible(structure && m_structureKind->currentIndex() == SimilarItem);
+    m_stopButton->setVisible(structure);
+    m_queryPicture->setVisible(structure);
+    m_unreadableLabel->setVisible(structure && !m_unreadableLabel->text().isEmpty());
+    m_searchBox->setPlaceholderText(structure ? tr("A SMILES code, or SMARTS for Substructure")
+                                              : tr("Part of a name, CAS or EC number, formula or SMILES"));
+}
+
+void RecordListWindow::searchChanged()
+{
+    m_statusLine->clear();
+    stopStructureSearch();
+    showStructureControls();
+    if (searchesByStructure()) {
+        drawQuery();
+        startStructureSearch();
+    } else {
+        m_model.setSearchText(m_searchBox->text());
+    }
+    showCount();
+}
+
+void RecordListWindow::drawQuery()
+{
+    const QImage picture = m_chemistry.picture(m_searchBox->text(), kQueryPictureSize, chemistry::Caption::None);
+    m_queryPicture->setPixmap(QPixmap::fromImage(picture));
+}
+
+void RecordListWindow::stopStructureSearch()
+{
+    ++m_searchGeneration; // what the old search still tells is not wanted
+    m_search.reset();     // stops it and waits for its threads
+    m_searching = false;
+    m_stopButton->setEnabled(false);
+}
+
+void RecordListWindow::startStructureSearch()
+{
+    const auto kind = static_cast<StructureSearchKind>(m_structureKind->currentIndex());
+    const bool similar = kind == StructureSearchKind::Similar;
+    m_model.showStructureHits(similar);
+    QHeaderView *header = m_table->horizontalHeader();
+    if (similar)
+        header->setSortIndicator(RecordListModel::kSimilarityColumn, Qt::DescendingOrder);
+    else if (header->sortIndicatorSection() >= RecordListModel::kSimilarityColumn)
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+    showUnreadableCount();
+    RecordSet *records = m_model.records();
+    structures::StructureTable *table = records ? structures::StructureTable::of(*records) : nullptr;
+    if (!table) {
+        m_statusLine->setText(tr("The records cannot be searched by structure."));
+        return;
+    }
+    auto prepared = structures::StructureQuery::prepare(m_searchBox->text(), kind, m_threshold->value());
+    if (const QString *problem = std::get_if<QString>(&prepared)) {
+        m_statusLine->setText(*problem);
+        return;
+    }
+    auto query = std::get<structures::StructureQuery>(std::move(prepared));
+    const quint64 generation = m_searchGeneration;
+    if (kind == StructureSearchKind::Exact) {
+        std::vector<structures::StructureHit> hits;
+        try {
+            for (qint64 row : table->exactRows(query))
+                hits.push_back({row, 1.0});
+        } catch (const std::exception &e) {
+            m_statusLine->setText(tr("The records cannot be read: %1").arg(QString::fromUtf8(e.what())));
+        }
+        takeStructureHits(generation, std::move(hits));
+        structureSearchEnded(generation, SearchEnd::Finished);
+        return;
+    }
+    structures::StructureSearchSink sink{
+        [this, generation](std::vector<structures::StructureHit> hits) {
+            QMetaObject::invokeMethod(
+                this, [this, generation, hits = std::move(hits)]() mutable { takeStructureHits(generation, std::move(hits)); },
+                Qt::QueuedConnection);
+        },
+        [this, generation](SearchEnd end) {
+            QMetaObject::invokeMethod(this, [this, generation, end] { structureSearchEnded(generation, end); },
+                                      Qt::QueuedConnection);
+        }};
+    m_searching = true;
+    m_stopButton->setEnabled(true);
+    m_search = table->search(std::move(query), std::move(sink), kStructureTimeAllowed);
+}
+
+// The record that findSimilar started from comes first among the hits as
+// similar as it.
+void RecordListWindow::takeStructureHits(quint64 generation, std::vector<structures::StructureHit> hits)
+{
+    if (generation != m_searchGeneration)
+        return;
+    if (m_ownRow >= 0) {
+        const auto own = std::find_if(hits.begin(), hits.end(),
+                                      [this](const structures::StructureHit &hit) { return hit.row == m_ownRow; });
+        if (own != hits.end() && own->similarity == hits.front().similarity)
+            std::rotate(hits.begin(), own, own + 1);
+    }
+    std::vector<RecordListModel::StructureHit> listed;
+    listed.reserve(hits.size());
+    for (const structures::StructureHit &hit : hits)
+        listed.push_back({hit.row, hit.similarity});
+    m_model.addStructureHits(listed);
+    if (m_focusListOnHits && m_model.rowCount() > 0) {
+        m_table->setFocus();
+        m_table->setCurrentIndex(m_model.index(0, 0));
+    }
+    showCount();
+}
+
+void RecordListWindow::structureSearchEnded(quint64 generation, SearchEnd end)
+{
+    if (generation != m_searchGeneration)
+        return;
+    m_searching = false;
+    m_stopButton->setEnabled(false);
+    m_search.reset();
+    m_model.structureHitsComplete(); // a stable order: the own record stays first among its equals
+    if (m_focusListOnHits && m_model.rowCount() > 0)
+        m_table->setCurrentIndex(m_model.index(0, 0)); // ordering the hits listed them anew
+    m_ownRow = -1;
+    m_focusListOnHits = false;
+    if (end == SearchEnd::Stopped)
+        m_statusLine->setText(tr("The search was stopped."));
+    else if (end == SearchEnd::TimedOut)
+        m_statusLine->setText(tr("The search took longer than %1 seconds and was stopped; a narrower query "
+                                 "finishes sooner.")
+                                  .arg(kStructureTimeAllowed.count()));
+    else if (end == SearchEnd::Failed)
+        m_statusLine->setText(tr("The stored structures could not be read; the search was stopped."));
+    showCount();
+}
+
+void RecordListWindow::showUnreadableCount()
+{
+    RecordSet *records = m_model.records();
+    const structures::StructureTable *table = records ? structures::StructureTable::of(*records) : nullptr;
+    qint64 unreadable = 0;
+    if (table)
+        unreadable = records->RecordCount() - static_cast<qint64>(table->readableCount());
+    const QString number = QLocale(QLocale::English).toString(unreadable);
+    m_unreadableLabel->setText(unreadable <= 0 ? QString()
+                               : unreadable == 1 ? tr("1 record has no readable structure")
+                                                 : tr("%1 records have no readable structure").arg(number));
+    m_unreadableLabel->setVisible(searchesByStructure() && unreadable > 0);
+}
+
+void RecordListWindow::findSimilar(const QString &smiles, qint64 ownRow)
+{
+    const QSignalBlocker blockKind(m_searchKind);
+    const QSignalBlocker blockStructure(m_structureKind);
+    const QSignalBlocker blockText(m_searchBox);
+    m_searchKind->setCurrentIndex(StructureItem);
+    m_structureKind->setCurrentIndex(SimilarItem);
+    m_searchBox->setText(smiles);
+    searchChanged();
+    m_ownRow = ownRow;
+    m_focusListOnHits = true;
 }
 
 void RecordListWindow::restoreSettings()
@@ -154,12 +390,17 @@ void RecordListWindow::saveSettings() const
 void RecordListWindow::recordsChanged()
 {
     m_model.recordsChanged();
+    if (searchesByStructure())
+        searchChanged();
 }
 
 void RecordListWindow::showCount()
 {
-    m_countLabel->setText(m_model.isComplete() ? recordCountText(m_model.rowCount())
-                                               : QStringLiteral("Counting records..."));
+    if (m_searching)
+        m_countLabel->setText(tr("%1 so far").arg(recordCountText(m_model.rowCount())));
+    else
+        m_countLabel->setText(m_model.isComplete() ? recordCountText(m_model.rowCount())
+                                                   : QStringLiteral("Counting records..."));
 }
 
 void RecordListWindow::chooseRow(int row)

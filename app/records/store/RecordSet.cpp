@@ -3,6 +3,7 @@
 #include "app/records/store/RecordSetFile.h"
 #include "app/records/store/RecordSetSql.h"
 #include "app/records/store/Sentence.h"
+#include "app/records/store/SideTable.h"
 #include "app/records/store/TextIndex.h"
 #include "app/records/store/TextKey.h"
 
@@ -237,14 +238,17 @@ void RecordSet::openFile(const OpenProgress &progress)
     try {
         m_db = std::make_unique<SQLite::Database>(utf8(m_path), SQLite::OPEN_READWRITE);
         configureConnection(*m_db);
+        for (const auto &[name, make] : registeredSideTables())
+            m_sideTables.emplace_back(name, make(*m_db));
         m_db->exec("BEGIN EXCLUSIVE");
         const FileInspection inspection = inspectDatabaseFile(*m_db, m_path);
         m_db->exec("COMMIT");
         m_db->exec("PRAGMA journal_mode = DELETE"); // one file to copy; a WAL file is turned back
         SQLite::Transaction transaction(*m_db, SQLite::TransactionBehavior::EXCLUSIVE);
         if (prepareIndexes(inspection, progress))
-            stampOwnChange(*m_db);
-        transaction.commit();
+            commitOwnChange(transaction);
+        else
+            transaction.commit();
         prepareStatements();
     } catch (const SQLite::Exception &e) {
         const DatabaseOpenError error = openError(m_path, e, systemErrorOf(m_db.get()));
@@ -256,20 +260,44 @@ void RecordSet::openFile(const OpenProgress &progress)
     }
 }
 
-// The key table, then the text index. When both have long work, the key
-// table's share of the progress is the first two fifths.
+namespace {
+
+// The progress of one part of a longer piece of work: its share of the whole
+// starts at `from` percent and spans `span` percent.
+OpenProgress partOf(const OpenProgress &progress, int from, int span)
+{
+    if (!progress)
+        return {};
+    return [&progress, from, span](int percent) { progress(from + percent * span / 100); };
+}
+
+} // namespace
+
+// The key table, then the text index, then the side tables. The key table
+// weighs two, the text index three and a side table five parts of the
+// progress, the text index and a side table only when they have long work.
 bool RecordSet::prepareIndexes(const FileInspection &inspection, const OpenProgress &progress)
 {
     const bool ownLast = !inspection.writeAheadLog && changedLastByProgram(*m_db);
-    OpenProgress keyProgress = progress;
-    OpenProgress indexProgress = progress;
-    if (progress && textIndexNeedsWork(*m_db, ownLast)) {
-        keyProgress = [&progress](int percent) { progress(percent * 2 / 5); };
-        indexProgress = [&progress](int percent) { progress(40 + percent * 3 / 5); };
+    constexpr int keyWeight = 2;
+    const int indexWeight = textIndexNeedsWork(*m_db, ownLast) ? 3 : 0;
+    std::vector<int> sideWeights;
+    int total = keyWeight + indexWeight;
+    for (const auto &side : m_sideTables) {
+        sideWeights.push_back(side.second->needsWork(ownLast) ? 5 : 0);
+        total += sideWeights.back();
     }
-    const bool keysChanged = prepareKeyTable(*m_db, inspection, keyProgress);
-    const bool indexChanged = prepareTextIndex(*m_db, ownLast, indexProgress);
-    return keysChanged || indexChanged;
+    int from = 0;
+    const auto nextPart = [&](int weight) {
+        const int start = 100 * from / total;
+        from += weight;
+        return partOf(progress, start, 100 * from / total - start);
+    };
+    bool changed = prepareKeyTable(*m_db, inspection, nextPart(keyWeight));
+    changed = prepareTextIndex(*m_db, ownLast, nextPart(indexWeight)) || changed;
+    for (std::size_t i = 0; i < m_sideTables.size(); ++i)
+        changed = m_sideTables[i].second->prepare(ownLast, nextPart(sideWeights[i])) || changed;
+    return changed;
 }
 
 void RecordSet::prepareStatements()
@@ -321,10 +349,28 @@ void RecordSet::refuseChangesWhenDamaged() const
         throw RecordSetError(kDamagedNoChange);
 }
 
+void RecordSet::beginOwnChange()
+{
+    for (const auto &side : m_sideTables)
+        side.second->beginChange();
+}
+
 void RecordSet::commitOwnChange(SQLite::Transaction &transaction)
 {
     stampOwnChange(*m_db);
+    for (const auto &side : m_sideTables)
+        side.second->beforeCommit();
     transaction.commit();
+    for (const auto &side : m_sideTables)
+        side.second->committed();
+}
+
+SideTable *RecordSet::sideTable(const std::string &name) const
+{
+    for (const auto &side : m_sideTables)
+        if (side.first == name)
+            return side.second.get();
+    return nullptr;
 }
 
 void RecordSet::writeKeys(qint64 row, const ChemicalRecord &record)
@@ -368,6 +414,7 @@ void RecordSet::Close()
     m_insertRecord.reset();
     m_keyWriter.reset();
     m_textIndex.reset();
+    m_sideTables.clear();
     for (auto &statement : m_findStatements)
         statement.reset();
     for (auto &statement : m_otherHolderStatements)
@@ -699,6 +746,7 @@ void RecordSet::Update()
     refuseChangesWhenDamaged();
     qint64 newRow = 0;
     guarded([&] {
+        beginOwnChange();
         SQLite::Transaction transaction(*m_db);
         if (m_mode == EditMode::Adding)
             newRow = storeNewRecord();
@@ -728,6 +776,8 @@ qint64 RecordSet::storeNewRecord()
     const qint64 row = m_db->getLastInsertRowid();
     writeKeys(row, m_pending);
     m_textIndex->write(row, m_pending);
+    for (const auto &side : m_sideTables)
+        side.second->write(row, m_pending);
     return row;
 }
 
@@ -756,6 +806,8 @@ void RecordSet::storeEditedRecord()
         throw RecordSetError(kCurrentGone);
     writeKeys(row, m_pending);
     m_textIndex->write(row, m_pending);
+    for (const auto &side : m_sideTables)
+        side.second->write(row, m_pending);
 }
 
 void RecordSet::Delete()
@@ -766,6 +818,7 @@ void RecordSet::Delete()
     refuseChangesWhenDamaged();
     const qint64 row = m_order.row(m_slot);
     guarded([&] {
+        beginOwnChange();
         SQLite::Transaction transaction(*m_db);
         SQLite::Statement remove(*m_db, "DELETE FROM DATA1 WHERE rowid = ?");
         remove.bind(1, static_cast<std::int64_t>(row));
@@ -775,6 +828,8 @@ void RecordSet::Delete()
         removeKeys.bind(1, static_cast<std::int64_t>(row));
         removeKeys.exec();
         m_textIndex->remove(row);
+        for (const auto &side : m_sideTables)
+            side.second->remove(row);
         commitOwnChange(transaction);
     });
     ++m_changeCount;
@@ -790,10 +845,13 @@ void RecordSet::DeleteAll()
     requireOpen();
     refuseChangesWhenDamaged();
     guarded([this] {
+        beginOwnChange();
         SQLite::Transaction transaction(*m_db);
         m_db->exec("DELETE FROM DATA1");
         m_db->exec("DELETE FROM DATA1_FIND");
         m_textIndex->clear();
+        for (const auto &side : m_sideTables)
+            side.second->clear();
         commitOwnChange(transaction);
     });
     ++m_changeCount;
@@ -863,6 +921,7 @@ std::optional<std::vector<qint64>> RecordSet::writeRecords(qint64 count, const R
         throw RecordSetError(limitRefusal(stored, static_cast<std::size_t>(count), maxRecords));
     std::optional<std::vector<qint64>> rows;
     guarded([&] {
+        beginOwnChange();
         SQLite::Transaction transaction(*m_db);
         const bool rebuild = rebuildsKeyIndexes(stored, count);
         if (rebuild) {
@@ -904,6 +963,8 @@ std::vector<qint64> RecordSet::writeNewRecords(qint64 count, const RecordStream 
         rows.push_back(m_db->getLastInsertRowid());
         writeKeys(rows.back(), record);
         m_textIndex->add(rows.back(), record);
+        for (const auto &side : m_sideTables)
+            side.second->write(rows.back(), record);
         return true;
     });
     if (!cancelled && static_cast<qint64>(rows.size()) != count)

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <stdexcept>
 #include <unordered_set>
 #include <vector>
@@ -25,6 +26,7 @@ namespace vialdex {
 
 struct FileInspection;
 class KeyRowWriter;
+class SideTable;
 class TextIndexWriter;
 
 // Every failure of the record store. Callers may skip the step that failed.
@@ -239,6 +241,10 @@ public:
     // reader of the records knows when what it read may be out of date.
     std::uint64_t changeCount() const { return m_changeCount; }
 
+    // The side table of that name (see SideTable.h) that this record set
+    // keeps, or nullptr when none of that name was registered when it opened.
+    SideTable *sideTable(const std::string &name) const;
+
     // Called after every change of the current record.
     void setRepositionHandler(std::function<void()> handler) { m_onReposition = std::move(handler); }
 
@@ -257,6 +263,7 @@ private:
     decltype(auto) guarded(Work &&work) const;
     void tellDamage() const;
     void refuseChangesWhenDamaged() const;
+    void beginOwnChange();
     void commitOwnChange(SQLite::Transaction &transaction);
     void loadOrder();
     std::vector<qint64> inPresentOrder(std::vector<qint64> rows) const;
@@ -283,6 +290,7 @@ private:
     std::unique_ptr<SQLite::Statement> m_insertRecord;
     std::unique_ptr<KeyRowWriter> m_keyWriter;
     std::unique_ptr<TextIndexWriter> m_textIndex;
+    std::vector<std::pair<std::string, std::unique_ptr<SideTable>>> m_sideTables;
     // One find per record source and search column, and one check of a
     // single record's key per search column.
     std::array<std::unique_ptr<SQLite::Statement>, 3 * kSearchColumns.size()> m_findStatements;

@@ -1,0 +1,51 @@
+#include "app/structures/StructureFacts.h"
+
+#include "app/chemistry/SmilesLimits.h"
+#include "app/structures/AtomKinds.h"
+#include "app/structures/RdkitBits.h"
+
+#include <GraphMol/Fingerprints/Fingerprints.h>
+#include <GraphMol/Fingerprints/MorganFingerprints.h>
+#include <GraphMol/MolPickler.h>
+#include <GraphMol/RWMol.h>
+#include <GraphMol/SmilesParse/SmilesParse.h>
+#include <GraphMol/SmilesParse/SmilesWrite.h>
+
+#include <bit>
+#include <exception>
+
+namespace vialdex::structures {
+
+std::optional<StructureFacts> structureFactsOf(const QString &smiles)
+{
+    const QString code = smiles.trimmed();
+    if (code.isEmpty() || chemistry::beyondLimits(code))
+        return std::nullopt;
+    try {
+        const std::unique_ptr<RDKit::RWMol> molecule(RDKit::SmilesToMol(code.toStdString()));
+        if (!molecule)
+            return std::nullopt;
+        StructureFacts facts;
+        facts.canonical = RDKit::MolToSmiles(*molecule);
+        facts.pattern = patternBitsOf(*molecule);
+        facts.atomKinds = atomKindsOf(*molecule);
+        facts.morgan = morganBitsOf(*molecule);
+        RDKit::MolPickler::pickleMol(*molecule, facts.molecule);
+        return facts;
+    } catch (const std::exception &) {
+        return std::nullopt; // RDKit throws for a valence it does not allow
+    }
+}
+
+double tanimoto(const MorganBits &a, const std::uint64_t *b)
+{
+    int both = 0;
+    int either = 0;
+    for (std::size_t i = 0; i < kMorganWords; ++i) {
+        both += std::popcount(a[i] & b[i]);
+        either += std::popcount(a[i] | b[i]);
+    }
+    return either == 0 ? 0.0 : static_cast<double>(both) / either;
+}
+
+} // namespace vialdex::structures

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/structures/StructureFacts.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace vialdex::structures {
+
+enum class StructureSearchKind { Exact, Substructure, Similar };
+
+// A structure query made ready to search: the typed code read once, its
+// canonical form and fingerprints taken.
+class StructureQuery {
+public:
+    struct Matcher;
+
+    // The query of the code, or why there is none, as a sentence for the
+    // user. Exact and Similar read a SMILES code; Substructure reads SMARTS
+    // (which takes a plain SMILES code too). The code is held to the limits
+    // of drawn structures (SmilesLimits.h) before RDKit sees it. The
+    // threshold counts for Similar only, between 0 and 1.
+    static std::variant<StructureQuery, QString> prepare(const QString &code, StructureSearchKind kind,
+                                                          double threshold = 0.7);
+
+    StructureSearchKind kind() const { return m_kind; }
+    double threshold() const { return m_threshold; }
+    const std::string &canonical() const { return m_canonical; }
+    const PatternBits &pattern() const { return m_pattern; }
+    std::uint64_t atomKinds() const { return m_atomKinds; }
+    const MorganBits &morgan() const { return m_morgan; }
+    // Whether the molecule stored in RDKit's binary form holds the query
+    // (Substructure). Safe to call from several threads at once.
+    bool matches(const std::string &storedMolecule) const;
+
+private:
+    StructureQuery() = default;
+
+    StructureSearchKind m_kind = StructureSearchKind::Exact;
+    double m_threshold = 0.7;
+    std::string m_canonical;
+    PatternBits m_pattern{};
+    std::uint64_t m_atomKinds = 0;
+    MorganBits m_morgan{};
+    std::shared_ptr<const Matcher> m_matcher;
+};
+
+} // namespace vialdex::structures

@@ -1,0 +1,387 @@
+#include "app/structures/StructureTable.h"
+
+#include "app/records/store/RecordSet.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <future>
+
+namespace vialdex::structures {
+
+namespace {
+
+// As SQLite keeps them in sqlite_schema, so that the program's own tables
+// are recognised by their whole text.
+struct SchemaObject {
+    const char *type;
+    const char *name;
+    const char *sql;
+};
+constexpr std::array<SchemaObject, 4> kOwnObjects = {{
+    {"table", "DATA1_STRUCTURE",
+     "CREATE TABLE DATA1_STRUCTURE (Row INTEGER PRIMARY KEY, Smiles TEXT, Canonical TEXT, Pattern BLOB, "
+     "AtomKinds INTEGER, Morgan BLOB)"},
+    {"table", "DATA1_STRUCTURE_MOLECULE", "CREATE TABLE DATA1_STRUCTURE_MOLECULE (Row INTEGER PRIMARY KEY, Molecule BLOB)"},
+    {"index", "DATA1_STRUCTURE_CANONICAL", "CREATE INDEX DATA1_STRUCTURE_CANONICAL ON DATA1_STRUCTURE (Canonical)"},
+    {"table", "DATA1_STRUCTURE_STAMP", "CREATE TABLE DATA1_STRUCTURE_STAMP (Stamp INTEGER)"},
+}};
+
+// The records made again at an open are read and stored in batches of this
+// many; the facts of a batch are taken on two threads.
+constexpr std::size_t kBatch = 2048;
+
+// A transaction that changes more rows has the index read again after it
+// commits, rather than holding every change in memory until then.
+constexpr std::size_t kMostPending = 65536;
+
+QString textOf(const SQLite::Column &column)
+{
+    return column.isNull() ? QString() : QString::fromUtf8(column.getText(), column.getBytes());
+}
+
+template<std::size_t N>
+std::array<std::uint64_t, N> wordsOfBlob(const SQLite::Column &column)
+{
+    std::array<std::uint64_t, N> words{};
+    if (column.getBytes() == static_cast<int>(sizeof words))
+        std::memcpy(words.data(), column.getBlob(), sizeof words); // the file holds the words as this machine does: little-endian
+    return words;
+}
+
+qint64 userVersion(SQLite::Database &db)
+{
+    return db.execAndGet("PRAGMA user_version").getInt64();
+}
+
+// The facts of several codes, the two halves taken at once.
+std::vector<std::optional<StructureFacts>> factsOfAll(const std::vector<QString> &codes)
+{
+    std::vector<std::optional<StructureFacts>> facts(codes.size());
+    const std::size_t half = codes.size() / 2;
+    const auto take = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            facts[i] = structureFactsOf(codes[i]);
+    };
+    auto firstHalf = std::async(std::launch::async, take, 0, half);
+    take(half, codes.size());
+    firstHalf.get();
+    return facts;
+}
+
+// Reads the stored molecules of a search's candidates through the record
+// set's own connection: no other can read the file while it is held, and
+// SQLite serialises the threads' use of it.
+class TableMoleculeReader : public MoleculeReader {
+public:
+    explicit TableMoleculeReader(SQLite::Database &db)
+        : m_read(db, "SELECT Molecule FROM DATA1_STRUCTURE_MOLECULE WHERE Row = ?")
+    {
+    }
+
+    std::optional<std::string> read(qint64 row) override
+    {
+        m_read.reset();
+        m_read.bind(1, static_cast<std::int64_t>(row));
+        if (!m_read.executeStep() || m_read.getColumn(0).isNull())
+            return std::nullopt;
+        const SQLite::Column molecule = m_read.getColumn(0);
+        return std::string(static_cast<const char *>(molecule.getBlob()), static_cast<std::size_t>(molecule.getBytes()));
+    }
+
+private:
+    SQLite::Statement m_read;
+};
+
+} // namespace
+
+StructureTable::StructureTable(SQLite::Database &db) : m_db(db) {}
+
+StructureTable::~StructureTable()
+{
+    stopSearches();
+}
+
+StructureTable *StructureTable::of(const RecordSet &records)
+{
+    return dynamic_cast<StructureTable *>(records.sideTable(kName));
+}
+
+bool StructureTable::holdsOwnTables() const
+{
+    SQLite::Statement held(m_db, "SELECT type, sql FROM sqlite_schema WHERE name = ? COLLATE NOCASE");
+    for (const SchemaObject &object : kOwnObjects) {
+        held.reset();
+        held.bind(1, object.name);
+        if (!held.executeStep() || held.getColumn(0).getString() != object.type ||
+            held.getColumn(1).getString() != object.sql)
+            return false;
+    }
+    return true;
+}
+
+bool StructureTable::stampIsCurrent() const
+{
+    SQLite::Statement stamp(m_db, "SELECT Stamp FROM DATA1_STRUCTURE_STAMP");
+    return stamp.executeStep() && stamp.getColumn(0).getInt64() == userVersion(m_db);
+}
+
+bool StructureTable::hasWork(bool changedLastByProgram) const
+{
+    return !changedLastByProgram || !holdsOwnTables() || !stampIsCurrent();
+}
+
+// Work on a few records is over before a progress window could be read.
+bool StructureTable::needsWork(bool changedLastByProgram)
+{
+    return hasWork(changedLastByProgram) &&
+           m_db.execAndGet("SELECT count(*) FROM DATA1").getInt64() >= static_cast<std::int64_t>(kBatch);
+}
+
+// Whatever holds the tables' names goes (an object of another program, or
+// tables of the program's older making), then the tables are made empty.
+void StructureTable::makeTables()
+{
+    m_store.reset();
+    m_storeMolecule.reset();
+    for (auto object = kOwnObjects.rbegin(); object != kOwnObjects.rend(); ++object) {
+        SQLite::Statement kind(m_db, "SELECT type FROM sqlite_schema WHERE name = ? COLLATE NOCASE");
+        kind.bind(1, object->name);
+        if (!kind.executeStep())
+            continue;
+        const std::string type = kind.getColumn(0).getString();
+        kind.reset();
+        if (type != "table" && type != "view" && type != "index")
+            throw SQLite::Exception("an object of another kind has the name " + std::string(object->name));
+        m_db.exec("DROP " + type + " " + object->name);
+    }
+    for (const SchemaObject &object : kOwnObjects)
+        m_db.exec(object.sql);
+}
+
+bool StructureTable::prepare(bool changedLastByProgram, const OpenProgress &progress)
+{
+    const bool work = hasWork(changedLastByProgram);
+    const OpenProgress shown = needsWork(changedLastByProgram) ? progress : OpenProgress{};
+    if (work) {
+        if (!holdsOwnTables())
+            makeTables();
+        mend(shown);
+    }
+    loadIndex();
+    if (work && shown)
+        shown(100);
+    return work;
+}
+
+void StructureTable::storeFacts(qint64 row, const QString &smiles, const std::optional<StructureFacts> &facts)
+{
+    if (!m_store)
+        m_store = std::make_unique<SQLite::Statement>(
+            m_db, "INSERT OR REPLACE INTO DATA1_STRUCTURE (Row, Smiles, Canonical, Pattern, AtomKinds, Morgan) "
+                  "VALUES (?, ?, ?, ?, ?, ?)");
+    if (!m_storeMolecule)
+        m_storeMolecule = std::make_unique<SQLite::Statement>(
+            m_db, "INSERT OR REPLACE INTO DATA1_STRUCTURE_MOLECULE (Row, Molecule) VALUES (?, ?)");
+    SQLite::Statement &store = *m_store;
+    store.reset();
+    store.clearBindings();
+    store.bind(1, static_cast<std::int64_t>(row));
+    if (!smiles.isNull())
+        store.bind(2, smiles.toStdString());
+    if (facts) {
+        store.bind(3, facts->canonical);
+        store.bind(4, facts->pattern.data(), static_cast<int>(sizeof facts->pattern));
+        store.bind(5, static_cast<std::int64_t>(facts->atomKinds)); // the same 64 bits, as SQLite's signed integer
+        store.bind(6, facts->morgan.data(), static_cast<int>(sizeof facts->morgan));
+    }
+    store.exec();
+    SQLite::Statement &storeMolecule = *m_storeMolecule;
+    storeMolecule.reset();
+    storeMolecule.clearBindings();
+    storeMolecule.bind(1, static_cast<std::int64_t>(row));
+    if (facts)
+        storeMolecule.bind(2, facts->molecule.data(), static_cast<int>(facts->molecule.size()));
+    storeMolecule.exec();
+}
+
+// Makes again the rows whose SMILES code is not DATA1's, and removes the
+// stray ones. A VACUUM that numbered the rows anew, a file of an older
+// making and one edited by hand all come down to this.
+void StructureTable::mend(const OpenProgress &progress)
+{
+    m_db.exec("DELETE FROM DATA1_STRUCTURE WHERE Row NOT IN (SELECT rowid FROM DATA1)");
+    m_db.exec("DELETE FROM DATA1_STRUCTURE_MOLECULE WHERE Row NOT IN (SELECT rowid FROM DATA1)");
+    std::vector<qint64> rows;
+    {
+        SQLite::Statement differing(m_db, "SELECT d.rowid FROM DATA1 d LEFT JOIN DATA1_STRUCTURE s ON s.Row = d.rowid "
+                                          "LEFT JOIN DATA1_STRUCTURE_MOLECULE m ON m.Row = d.rowid "
+                                          "WHERE s.Row IS NULL OR m.Row IS NULL OR s.Smiles IS NOT CAST(d.SMILES AS TEXT)");
+        while (differing.executeStep())
+            rows.push_back(differing.getColumn(0).getInt64());
+    }
+    SQLite::Statement read(m_db, "SELECT CAST(SMILES AS TEXT) FROM DATA1 WHERE rowid = ?");
+    for (std::size_t first = 0; first < rows.size(); first += kBatch) {
+        const std::size_t end = std::min(first + kBatch, rows.size());
+        std::vector<QString> codes;
+        for (std::size_t i = first; i < end; ++i) {
+            read.reset();
+            read.bind(1, static_cast<std::int64_t>(rows[i]));
+            read.executeStep();
+            codes.push_back(textOf(read.getColumn(0)));
+        }
+        const std::vector<std::optional<StructureFacts>> facts = factsOfAll(codes);
+        for (std::size_t i = first; i < end; ++i)
+            storeFacts(rows[i], codes[i - first], facts[i - first]);
+        if (progress)
+            progress(static_cast<int>(100 * end / rows.size()));
+    }
+}
+
+void StructureTable::loadIndex()
+{
+    stopSearches();
+    auto index = std::make_shared<StructureIndex>();
+    index->reserve(static_cast<std::size_t>(
+        m_db.execAndGet("SELECT count(*) FROM DATA1_STRUCTURE WHERE Pattern IS NOT NULL").getInt64()));
+    SQLite::Statement rows(m_db, "SELECT Row, Pattern, Morgan, AtomKinds FROM DATA1_STRUCTURE "
+                                 "WHERE Pattern IS NOT NULL ORDER BY Row");
+    while (rows.executeStep())
+        index->put(rows.getColumn(0).getInt64(), wordsOfBlob<kPatternWords>(rows.getColumn(1)),
+                   wordsOfBlob<kMorganWords>(rows.getColumn(2)), static_cast<std::uint64_t>(rows.getColumn(3).getInt64()));
+    m_index = std::move(index);
+}
+
+void StructureTable::beginChange()
+{
+    m_pending.clear();
+    m_reloadAfterCommit = false;
+}
+
+void StructureTable::note(Change change)
+{
+    if (m_reloadAfterCommit)
+        return;
+    if (m_pending.size() >= kMostPending) {
+        m_pending = {};
+        m_reloadAfterCommit = true;
+        return;
+    }
+    m_pending.push_back(change);
+}
+
+void StructureTable::write(qint64 row, const ChemicalRecord &record)
+{
+    const QString &smiles = record[Column::SMILES];
+    const std::optional<StructureFacts> facts = structureFactsOf(smiles);
+    storeFacts(row, smiles, facts);
+    if (facts)
+        note({Change::Kind::Put, row, facts->pattern, facts->morgan, facts->atomKinds});
+    else
+        note({Change::Kind::Erase, row});
+}
+
+void StructureTable::remove(qint64 row)
+{
+    for (const char *sql : {"DELETE FROM DATA1_STRUCTURE WHERE Row = ?", "DELETE FROM DATA1_STRUCTURE_MOLECULE WHERE Row = ?"}) {
+        SQLite::Statement remove(m_db, sql);
+        remove.bind(1, static_cast<std::int64_t>(row));
+        remove.exec();
+    }
+    note({Change::Kind::Erase, row});
+}
+
+void StructureTable::clear()
+{
+    m_db.exec("DELETE FROM DATA1_STRUCTURE");
+    m_db.exec("DELETE FROM DATA1_STRUCTURE_MOLECULE");
+    m_pending.clear();
+    m_reloadAfterCommit = false;
+    note({Change::Kind::Clear});
+}
+
+void StructureTable::beforeCommit()
+{
+    SQLite::Statement stamp(m_db, "INSERT INTO DATA1_STRUCTURE_STAMP (Stamp) VALUES (?)");
+    stamp.bind(1, static_cast<std::int64_t>(userVersion(m_db)));
+    m_db.exec("DELETE FROM DATA1_STRUCTURE_STAMP");
+    stamp.exec();
+}
+
+// A search still running holds the index it started with; a change then
+// goes to a copy.
+StructureIndex &StructureTable::indexToChange()
+{
+    if (m_index.use_count() > 1)
+        m_index = std::make_shared<StructureIndex>(*m_index);
+    return *m_index;
+}
+
+void StructureTable::committed()
+{
+    if (m_reloadAfterCommit) {
+        m_reloadAfterCommit = false;
+        loadIndex();
+        return;
+    }
+    if (m_pending.empty())
+        return;
+    StructureIndex &index = indexToChange();
+    for (const Change &change : m_pending) {
+        switch (change.kind) {
+        case Change::Kind::Put:
+            index.put(change.row, change.pattern, change.morgan, change.atomKinds);
+            break;
+        case Change::Kind::Erase:
+            index.erase(change.row);
+            break;
+        case Change::Kind::Clear:
+            index.clear();
+            break;
+        }
+    }
+    m_pending.clear();
+}
+
+std::vector<qint64> StructureTable::exactRows(const StructureQuery &query) const
+{
+    SQLite::Statement same(m_db, "SELECT Row FROM DATA1_STRUCTURE WHERE Canonical = ? ORDER BY Row");
+    same.bind(1, query.canonical());
+    std::vector<qint64> rows;
+    while (same.executeStep())
+        rows.push_back(same.getColumn(0).getInt64());
+    return rows;
+}
+
+std::shared_ptr<StructureSearch> StructureTable::search(StructureQuery query, StructureSearchSink sink,
+                                                        std::chrono::steady_clock::duration timeAllowed)
+{
+    std::erase_if(m_searches, [](const std::weak_ptr<StructureSearch> &search) { return search.expired(); });
+    SQLite::Database &db = m_db;
+    auto search = std::make_shared<StructureSearch>(
+        std::move(query), m_index, [&db] { return std::make_unique<TableMoleculeReader>(db); }, std::move(sink),
+        timeAllowed);
+    m_searches.push_back(search);
+    return search;
+}
+
+void StructureTable::stopSearches()
+{
+    for (const std::weak_ptr<StructureSearch> &held : m_searches) {
+        if (const std::shared_ptr<StructureSearch> search = held.lock()) {
+            search->stop();
+            search->wait();
+        }
+    }
+    m_searches.clear();
+}
+
+void registerStructureTable()
+{
+    registerSideTable(StructureTable::kName,
+                      [](SQLite::Database &db) { return std::make_unique<StructureTable>(db); });
+}
+
+} // namespace vialdex::structures
