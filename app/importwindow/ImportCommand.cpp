@@ -63,7 +63,7 @@ auto reportTo(ProgressView &view)
 // row at a time; nothing when the user cancelled.
 std::optional<DuplicateIndex> databaseIdentities(Form1 &form)
 {
-    RecordSet &set = form.Data1().recordset();
+    RecordStore &set = form.Data1().recordset();
     const auto view = form.platform().showProgress(&form, QStringLiteral("Reading the database..."), set.RecordCount(),
                                                    Cancel::Offered);
     DuplicateIndex index;

@@ -43,7 +43,7 @@ bool runPrologue(Form1 &form, Move move)
 
 void moveToEnd(Form1 &form, Move move)
 {
-    RecordSet &records = form.Data1().recordset();
+    RecordStore &records = form.Data1().recordset();
     if (move == Move::First)
         records.MoveFirst();
     else
@@ -52,7 +52,7 @@ void moveToEnd(Form1 &form, Move move)
 
 void moveByOne(Form1 &form, Move move)
 {
-    RecordSet &records = form.Data1().recordset();
+    RecordStore &records = form.Data1().recordset();
     if (move == Move::Next)
         records.MoveNext();
     else
@@ -70,7 +70,7 @@ void goToEnd(Form1 &form, Move move)
 
 bool ranPastEnd(Form1 &form, Move move)
 {
-    const RecordSet &records = form.Data1().recordset();
+    const RecordStore &records = form.Data1().recordset();
     return move == Move::Next ? records.Eof() : records.Bof();
 }
 

@@ -32,7 +32,7 @@ QString moveMainWindow(Form1 &form, qint64 row)
     }
 }
 
-RecordSet *recordSetOf(Form1 &form)
+RecordStore *recordSetOf(Form1 &form)
 {
     return form.Data1().hasRecordset() ? &form.Data1().recordset() : nullptr;
 }

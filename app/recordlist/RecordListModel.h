@@ -14,7 +14,7 @@
 
 namespace vialdex {
 
-class RecordSet;
+class RecordStore;
 
 // The records of the record list: those holding every word of the search
 // text, or all records when it has none, in the main window's present order
@@ -29,7 +29,7 @@ class RecordListModel : public QAbstractTableModel {
 
 public:
     // The record set of the moment, or nullptr while there is none.
-    using RecordsAccess = std::function<RecordSet *()>;
+    using RecordsAccess = std::function<RecordStore *()>;
 
     // The columns of the list, left to right.
     static constexpr std::array<Column, 6> kShownColumns = {
@@ -65,8 +65,8 @@ private:
 
     void reload();
     void listRemainingHits(quint64 generation);
-    std::vector<qint64> listedRows(RecordSet &records);
-    const std::vector<qint64> &allRowsInListOrder(RecordSet &records);
+    std::vector<qint64> listedRows(RecordStore &records);
+    const std::vector<qint64> &allRowsInListOrder(RecordStore &records);
     const Block &blockOf(int row) const;
 
     RecordsAccess m_records;

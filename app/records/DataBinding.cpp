@@ -1,5 +1,7 @@
 #include "app/records/DataBinding.h"
 
+#include "app/records/store/RecordSet.h"
+
 #include "platform/TextBoxes.h"
 
 #include <QLabel>
@@ -40,7 +42,7 @@ void DataBinding::Close()
         m_onRecordsChanged();
 }
 
-RecordSet &DataBinding::recordset() const
+RecordStore &DataBinding::recordset() const
 {
     if (!m_recordSet)
         throw RecordSetError(QStringLiteral("The database \"%1\" is not open.").arg(m_databaseName));
@@ -59,8 +61,8 @@ void DataBinding::refreshPositionLabel()
 // took what the box held then.
 void DataBinding::writeBoxesToRecord()
 {
-    RecordSet &records = recordset();
-    if (records.editMode() == RecordSet::EditMode::None)
+    RecordStore &records = recordset();
+    if (records.editMode() == RecordStore::EditMode::None)
         throw RecordSetError(QStringLiteral("There is no record open for change."));
     for (std::size_t i = 0; i < m_boxes.size(); ++i)
         records.setValue(m_boxes[i].column, boxChanged(i) ? boxText(m_boxes[i].box) : m_filledValues[i]);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/records/store/ChemicalRecord.h"
-#include "app/records/store/RecordSet.h"
+#include "app/records/store/RecordStore.h"
 
 #include <QString>
 
@@ -56,7 +56,7 @@ public:
     void Close();
 
     // Called once per record set when SQLite reports its file damaged (see
-    // RecordSet::setDamageHandler).
+    // RecordStore::setDamageHandler).
     void setDamageHandler(std::function<void()> handler) { m_onDamage = std::move(handler); }
 
     // Called when what the records hold or their order may have changed: a
@@ -68,7 +68,7 @@ public:
     void setRecordShownHandler(std::function<void()> handler) { m_onRecordShown = std::move(handler); }
 
     bool hasRecordset() const { return m_recordSet != nullptr; }
-    RecordSet &recordset() const;
+    RecordStore &recordset() const;
 
     // Sets the position label from the record set: the zero-based position
     // plus one, "0" when no record is current.
@@ -101,11 +101,11 @@ private:
     QLabel *m_positionLabel;
     QString m_databaseName;
     RecordSource m_recordSource = RecordSource::Table;
-    std::unique_ptr<RecordSet> m_recordSet;
+    std::unique_ptr<RecordStore> m_recordSet;
     std::function<void()> m_onDamage;
     std::function<void()> m_onRecordsChanged;
     std::function<void()> m_onRecordShown;
-    // The record set and change count last told of (RecordSet::changeCount).
+    // The record set and change count last told of (RecordStore::changeCount).
     std::uint64_t m_opens = 0;
     std::pair<std::uint64_t, std::uint64_t> m_toldChanges{0, 0};
 };
