@@ -1,6 +1,7 @@
 #include "app/records/DataBinding.h"
 
 #include "app/records/store/RecordSet.h"
+#include "app/shared/SharedRecordSet.h"
 
 #include "platform/TextBoxes.h"
 
@@ -18,7 +19,16 @@ DataBinding::~DataBinding() = default;
 void DataBinding::open(const OpenProgress &progress)
 {
     m_recordSet.reset(); // the file is held exclusively: let go of it before opening again
-    m_recordSet = std::make_unique<RecordSet>(m_databaseName, m_recordSource, progress);
+    m_sharedDisplayName.clear();
+    m_sharedTablesCreated = false;
+    if (m_sharedDatabase.isEmpty()) {
+        m_recordSet = std::make_unique<RecordSet>(m_databaseName, m_recordSource, progress);
+    } else {
+        auto shared = std::make_unique<SharedRecordSet>(m_sharedDatabase, m_recordSource);
+        m_sharedDisplayName = shared->displayName();
+        m_sharedTablesCreated = shared->tablesCreated();
+        m_recordSet = std::move(shared);
+    }
     ++m_opens;
     m_recordSet->setRepositionHandler([this] { showCurrentRecord(); });
     showCurrentRecord();

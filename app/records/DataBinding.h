@@ -42,9 +42,18 @@ public:
     const QString &databaseName() const { return m_databaseName; }
     void setRecordSource(RecordSource source) { m_recordSource = source; }
     RecordSource recordSource() const { return m_recordSource; }
+    // The shared database that the next open uses in place of the file: a
+    // libpq connection string or URI; empty for the file (the default).
+    void setSharedDatabase(const QString &conninfo) { m_sharedDatabase = conninfo; }
+    const QString &sharedDatabase() const { return m_sharedDatabase; }
+    // The shared database that is open, as "database on host as user"
+    // (never a password); empty while the file is in use.
+    const QString &sharedDisplayName() const { return m_sharedDisplayName; }
+    // Whether the last open made the tables in an empty shared database.
+    bool sharedTablesCreated() const { return m_sharedTablesCreated; }
 
-    // Opens the database file for exclusive use and the record source, with
-    // the cursor on the first record, and shows that record; progress hears
+    // Opens the database file for exclusive use (or the shared database) and
+    // the record source, with the cursor on the first record, and shows that record; progress hears
     // of long work while the file is opened. Throws DatabaseOpenError; there
     // is no record set then.
     void open(const OpenProgress &progress = {});
@@ -101,6 +110,9 @@ private:
     QLabel *m_positionLabel;
     QString m_databaseName;
     RecordSource m_recordSource = RecordSource::Table;
+    QString m_sharedDatabase;
+    QString m_sharedDisplayName;
+    bool m_sharedTablesCreated = false;
     std::unique_ptr<RecordStore> m_recordSet;
     std::function<void()> m_onDamage;
     std::function<void()> m_onRecordsChanged;
