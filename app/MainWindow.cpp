@@ -136,11 +136,13 @@ std::unique_ptr<Form1> openMainWindow(const QString &programFolder, Platform &pl
     return openMainWindow(programFolder, RecordsFolder{programFolder, false, {}}, platform);
 }
 
-std::unique_ptr<Form1> openMainWindow(const QString &programFolder, const RecordsFolder &records, Platform &platform)
+std::unique_ptr<Form1> openMainWindow(const QString &programFolder, const RecordsFolder &records, Platform &platform,
+                                      const QString &sharedDatabase)
 {
     structures::registerStructureTable(); // the record list searches the records by structure
     auto form = std::make_unique<Form1>(programFolder, records.path, platform);
     Form1 &window = *form;
+    window.Data1().setSharedDatabase(sharedDatabase);
     connectCommands(window);
     new KeyDispatch(window, kKeys);
     installInputFilters(window, searchRecords);

@@ -19,7 +19,9 @@ struct RecordsFolder;
 std::unique_ptr<Form1> openMainWindow(const QString &programFolder, Platform &platform);
 // The same with the records in the folder chosen for them (see
 // RecordsFolder.h); what the choice did is told once, before the database
-// opens.
-std::unique_ptr<Form1> openMainWindow(const QString &programFolder, const RecordsFolder &records, Platform &platform);
+// opens. A shared database, when named (a libpq connection string or URI),
+// is opened in place of the file.
+std::unique_ptr<Form1> openMainWindow(const QString &programFolder, const RecordsFolder &records, Platform &platform,
+                                      const QString &sharedDatabase = {});
 
 } // namespace vialdex

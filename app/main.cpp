@@ -53,6 +53,14 @@ private:
     bool m_taken = false;
 };
 
+// `--shared CONNINFO` opens a shared database in place of the file, for a
+// launcher that an administrator sets up; empty without it.
+QString sharedDatabaseArgument(const QStringList &arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--shared"));
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -72,7 +80,8 @@ int main(int argc, char *argv[])
     const auto keep = vialdex::installedByPackage() ? vialdex::ProgramFolderRecords::Never
                                                     : vialdex::ProgramFolderRecords::WhenWritable;
     const auto form = vialdex::openMainWindow(
-        programFolder, vialdex::chooseRecordsFolder(programFolder, vialdex::userDataFolder(), keep), platform);
+        programFolder, vialdex::chooseRecordsFolder(programFolder, vialdex::userDataFolder(), keep), platform,
+        sharedDatabaseArgument(QCoreApplication::arguments()));
     // The program ends when its main window closes, also when the window was
     // hidden (the hand-over to Update closes it from behind the download
     // window), and only then; the windows still open close with it.

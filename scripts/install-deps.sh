@@ -16,6 +16,7 @@ packages=(
   librdkit-dev libboost-dev libcairo2-dev libgif-dev
   postgresql-15 postgresql-15-rdkit
   libzip-dev libfreexl-dev
+  libpq-dev postgresql-15 postgresql-15-rdkit
   xvfb xauth xdotool openbox x11-utils
   dpkg-dev file desktop-file-utils appstream lintian
 )

@@ -106,7 +106,7 @@ void returnToNormalMode(Form1 &form)
 bool hasOpenChange(Form1 &form)
 {
     const DataBinding &binding = form.Data1();
-    return binding.hasRecordset() && binding.recordset().editMode() != RecordSet::EditMode::None;
+    return binding.hasRecordset() && binding.recordset().editMode() != RecordStore::EditMode::None;
 }
 
 // What the user typed into the link-host boxes becomes the record's links.
@@ -134,8 +134,8 @@ void refuseRecordWithoutName(Form1 &form)
 // the save would look failed.
 bool storeOpenChange(Form1 &form)
 {
-    RecordSet &records = form.Data1().recordset();
-    const bool adding = records.editMode() == RecordSet::EditMode::Adding;
+    RecordStore &records = form.Data1().recordset();
+    const bool adding = records.editMode() == RecordStore::EditMode::Adding;
     try {
         form.Data1().writeBoxesToRecord();
         records.Update();

@@ -2,7 +2,7 @@
 
 namespace vialdex {
 
-std::optional<DatabaseIdentities> databaseIdentities(RecordSet &set, const ImportProgress &progress)
+std::optional<DatabaseIdentities> databaseIdentities(RecordStore &set, const ImportProgress &progress)
 {
     DatabaseIdentities identities;
     bool cancelled = false;
@@ -21,7 +21,7 @@ std::optional<DatabaseIdentities> databaseIdentities(RecordSet &set, const Impor
     return identities;
 }
 
-HolderDescription describedInDatabase(RecordSet &set, const std::vector<qint64> &rows)
+HolderDescription describedInDatabase(RecordStore &set, const std::vector<qint64> &rows)
 {
     return [&set, &rows](std::uint32_t holder) {
         const std::optional<ChemicalRecord> record = set.recordAtRow(rows[holder]);

@@ -3,7 +3,7 @@
 #include "app/import/ColumnMatch.h"
 #include "app/import/ImportTable.h"
 #include "app/import/RowCheck.h"
-#include "app/records/store/RecordSet.h"
+#include "app/records/store/RecordStore.h"
 
 #include <optional>
 #include <vector>
@@ -20,10 +20,10 @@ struct DatabaseIdentities {
     DatabaseKeys keys;
     std::vector<qint64> rows;
 };
-std::optional<DatabaseIdentities> databaseIdentities(RecordSet &set, const ImportProgress &progress);
+std::optional<DatabaseIdentities> databaseIdentities(RecordStore &set, const ImportProgress &progress);
 
 // A holder of a key in the database, described by its place and its name.
-HolderDescription describedInDatabase(RecordSet &set, const std::vector<qint64> &rows);
+HolderDescription describedInDatabase(RecordStore &set, const std::vector<qint64> &rows);
 
 // What the check of every row found.
 struct CheckedFile {

@@ -119,7 +119,7 @@ void importChosenFile(Form1 &form, const QString &fileName)
         return;
     const ColumnMapping mapping = mappingWindow.mapping();
 
-    RecordSet &set = form.Data1().recordset();
+    RecordStore &set = form.Data1().recordset();
     const std::optional<DatabaseIdentities> database =
         runWithProgress(platform, &form, commandText("Reading the database..."), set.RecordCount(),
                         [&set](const ImportProgress &progress) { return databaseIdentities(set, progress); });

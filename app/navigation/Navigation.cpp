@@ -45,7 +45,7 @@ bool runPrologue(Form1 &form, Move move)
 
 void moveToEnd(Form1 &form, Move move)
 {
-    RecordSet &records = form.Data1().recordset();
+    RecordStore &records = form.Data1().recordset();
     if (move == Move::First)
         records.MoveFirst();
     else
@@ -54,7 +54,7 @@ void moveToEnd(Form1 &form, Move move)
 
 void moveByOne(Form1 &form, Move move)
 {
-    RecordSet &records = form.Data1().recordset();
+    RecordStore &records = form.Data1().recordset();
     if (move == Move::Next)
         records.MoveNext();
     else
@@ -72,7 +72,7 @@ void goToEnd(Form1 &form, Move move)
 
 bool ranPastEnd(Form1 &form, Move move)
 {
-    const RecordSet &records = form.Data1().recordset();
+    const RecordStore &records = form.Data1().recordset();
     return move == Move::Next ? records.Eof() : records.Bof();
 }
 

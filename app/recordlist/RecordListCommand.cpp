@@ -4,7 +4,7 @@
 #include "app/recordlist/RecordListWindow.h"
 #include "app/records/Form1.h"
 #include "files/ProgramFiles.h"
-#include "app/records/store/RecordSet.h"
+#include "app/records/store/RecordStore.h"
 
 #include <QAction>
 #include <QLabel>
@@ -34,7 +34,7 @@ QString moveMainWindow(Form1 &form, qint64 row)
     }
 }
 
-RecordSet *recordSetOf(Form1 &form)
+RecordStore *recordSetOf(Form1 &form)
 {
     return form.Data1().hasRecordset() ? &form.Data1().recordset() : nullptr;
 }
@@ -52,7 +52,7 @@ RecordListWindow &recordListOf(Form1 &form)
 }
 
 // The row id of the record the main window shows, or -1.
-qint64 shownRow(RecordSet &records)
+qint64 shownRow(RecordStore &records)
 {
     const int position = records.AbsolutePosition();
     if (position < 0)
@@ -62,7 +62,7 @@ qint64 shownRow(RecordSet &records)
 
 void findSimilarStructures(Form1 &form)
 {
-    RecordSet *records = recordSetOf(form);
+    RecordStore *records = recordSetOf(form);
     RecordListWindow &list = recordListOf(form);
     showRecordList(form);
     try {

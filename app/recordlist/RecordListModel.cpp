@@ -1,6 +1,6 @@
 #include "app/recordlist/RecordListModel.h"
 
-#include "app/records/store/RecordSet.h"
+#include "app/records/store/RecordStore.h"
 #include "app/records/store/TextIndex.h"
 
 #include <QTimer>
@@ -157,7 +157,7 @@ void RecordListModel::orderStructureHits()
             return descending ? a.similarity > b.similarity : a.similarity < b.similarity;
         });
     } else if (m_sortColumn >= 0) {
-        if (RecordSet *records = m_records()) {
+        if (RecordStore *records = m_records()) {
             std::unordered_map<qint64, double> similarity;
             for (const StructureHit &hit : hits)
                 similarity.emplace(hit.row, hit.similarity);
@@ -203,7 +203,7 @@ void RecordListModel::reload()
     m_blockAges.clear();
     m_rows.clear();
     QString failure;
-    if (RecordSet *records = m_records()) {
+    if (RecordStore *records = m_records()) {
         try {
             m_rows = listedRows(*records);
         } catch (const RecordSetError &e) {
@@ -223,7 +223,7 @@ void RecordListModel::reload()
 // The first hits are listed already, in the same order.
 void RecordListModel::listRemainingHits(quint64 generation)
 {
-    RecordSet *records = m_records();
+    RecordStore *records = m_records();
     if (generation != m_generation || !records)
         return;
     std::vector<qint64> all;
@@ -242,7 +242,7 @@ void RecordListModel::listRemainingHits(quint64 generation)
     emit completed();
 }
 
-std::vector<qint64> RecordListModel::listedRows(RecordSet &records)
+std::vector<qint64> RecordListModel::listedRows(RecordStore &records)
 {
     if (searchWords(m_searchText).isEmpty())
         return allRowsInListOrder(records);
@@ -259,7 +259,7 @@ std::vector<qint64> RecordListModel::listedRows(RecordSet &records)
     return keepOnly(allRowsInListOrder(records), hits);
 }
 
-const std::vector<qint64> &RecordListModel::allRowsInListOrder(RecordSet &records)
+const std::vector<qint64> &RecordListModel::allRowsInListOrder(RecordStore &records)
 {
     if (!m_allRows) {
         if (m_sortColumn < 0)
@@ -278,7 +278,7 @@ const RecordListModel::Block &RecordListModel::blockOf(int row) const
     if (const auto held = m_blocks.find(first); held != m_blocks.end())
         return held->second;
     Block block;
-    RecordSet *records = m_records();
+    RecordStore *records = m_records();
     const int end = std::min(first + kBlockRows, rowCount());
     for (int i = first; i < end; ++i) {
         std::optional<ChemicalRecord> record;

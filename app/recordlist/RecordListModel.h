@@ -14,7 +14,7 @@
 
 namespace vialdex {
 
-class RecordSet;
+class RecordStore;
 
 // The records of the record list: those holding every word of the search
 // text, or all records when it has none, in the main window's present order
@@ -33,7 +33,7 @@ class RecordListModel : public QAbstractTableModel {
 
 public:
     // The record set of the moment, or nullptr while there is none.
-    using RecordsAccess = std::function<RecordSet *()>;
+    using RecordsAccess = std::function<RecordStore *()>;
 
     // The columns of the list, left to right.
     static constexpr std::array<Column, 6> kShownColumns = {
@@ -73,7 +73,7 @@ public:
     void showTextHits();
     bool listsStructureHits() const { return m_structureHits.has_value(); }
     // The record set of the moment, or nullptr.
-    RecordSet *records() const { return m_records(); }
+    RecordStore *records() const { return m_records(); }
 
     // The row id of the record in a row of the list.
     std::optional<qint64> rowIdAt(int row) const;
@@ -91,8 +91,8 @@ private:
 
     void reload();
     void listRemainingHits(quint64 generation);
-    std::vector<qint64> listedRows(RecordSet &records);
-    const std::vector<qint64> &allRowsInListOrder(RecordSet &records);
+    std::vector<qint64> listedRows(RecordStore &records);
+    const std::vector<qint64> &allRowsInListOrder(RecordStore &records);
     const Block &blockOf(int row) const;
     void orderStructureHits();
 

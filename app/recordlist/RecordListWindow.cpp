@@ -1,6 +1,6 @@
 #include "app/recordlist/RecordListWindow.h"
 
-#include "app/records/store/RecordSet.h"
+#include "app/records/store/RecordStore.h"
 #include "app/structures/StructureTable.h"
 
 #include <QCloseEvent>
@@ -236,7 +236,7 @@ void RecordListWindow::startStructureSearch()
     else if (header->sortIndicatorSection() >= RecordListModel::kSimilarityColumn)
         header->setSortIndicator(-1, Qt::AscendingOrder);
     showUnreadableCount();
-    RecordSet *records = m_model.records();
+    RecordStore *records = m_model.records();
     structures::StructureTable *table = records ? structures::StructureTable::of(*records) : nullptr;
     if (!table) {
         m_statusLine->setText(tr("The records cannot be searched by structure."));
@@ -325,7 +325,7 @@ void RecordListWindow::structureSearchEnded(quint64 generation, SearchEnd end)
 
 void RecordListWindow::showUnreadableCount()
 {
-    RecordSet *records = m_model.records();
+    RecordStore *records = m_model.records();
     const structures::StructureTable *table = records ? structures::StructureTable::of(*records) : nullptr;
     qint64 unreadable = 0;
     if (table)

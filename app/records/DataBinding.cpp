@@ -1,5 +1,8 @@
 #include "app/records/DataBinding.h"
 
+#include "app/records/store/RecordSet.h"
+#include "app/shared/SharedRecordSet.h"
+
 #include "platform/TextBoxes.h"
 
 #include <QCoreApplication>
@@ -17,7 +20,16 @@ DataBinding::~DataBinding() = default;
 void DataBinding::open(const OpenProgress &progress)
 {
     m_recordSet.reset(); // the file is held exclusively: let go of it before opening again
-    m_recordSet = std::make_unique<RecordSet>(m_databaseName, m_recordSource, progress);
+    m_sharedDisplayName.clear();
+    m_sharedTablesCreated = false;
+    if (m_sharedDatabase.isEmpty()) {
+        m_recordSet = std::make_unique<RecordSet>(m_databaseName, m_recordSource, progress);
+    } else {
+        auto shared = std::make_unique<SharedRecordSet>(m_sharedDatabase, m_recordSource);
+        m_sharedDisplayName = shared->displayName();
+        m_sharedTablesCreated = shared->tablesCreated();
+        m_recordSet = std::move(shared);
+    }
     ++m_opens;
     m_recordSet->setRepositionHandler([this] { showCurrentRecord(); });
     showCurrentRecord();
@@ -41,7 +53,7 @@ void DataBinding::Close()
         m_onRecordsChanged();
 }
 
-RecordSet &DataBinding::recordset() const
+RecordStore &DataBinding::recordset() const
 {
     if (!m_recordSet)
         throw RecordSetError(QCoreApplication::translate("vialdex::DataBinding", "The database \"%1\" is not open.")
@@ -61,8 +73,8 @@ void DataBinding::refreshPositionLabel()
 // took what the box held then.
 void DataBinding::writeBoxesToRecord()
 {
-    RecordSet &records = recordset();
-    if (records.editMode() == RecordSet::EditMode::None)
+    RecordStore &records = recordset();
+    if (records.editMode() == RecordStore::EditMode::None)
         throw RecordSetError(
             QCoreApplication::translate("vialdex::DataBinding", "There is no record open for change."));
     for (std::size_t i = 0; i < m_boxes.size(); ++i)

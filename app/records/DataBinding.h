@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/records/store/ChemicalRecord.h"
-#include "app/records/store/RecordSet.h"
+#include "app/records/store/RecordStore.h"
 
 #include <QString>
 
@@ -42,9 +42,18 @@ public:
     const QString &databaseName() const { return m_databaseName; }
     void setRecordSource(RecordSource source) { m_recordSource = source; }
     RecordSource recordSource() const { return m_recordSource; }
+    // The shared database that the next open uses in place of the file: a
+    // libpq connection string or URI; empty for the file (the default).
+    void setSharedDatabase(const QString &conninfo) { m_sharedDatabase = conninfo; }
+    const QString &sharedDatabase() const { return m_sharedDatabase; }
+    // The shared database that is open, as "database on host as user"
+    // (never a password); empty while the file is in use.
+    const QString &sharedDisplayName() const { return m_sharedDisplayName; }
+    // Whether the last open made the tables in an empty shared database.
+    bool sharedTablesCreated() const { return m_sharedTablesCreated; }
 
-    // Opens the database file for exclusive use and the record source, with
-    // the cursor on the first record, and shows that record; progress hears
+    // Opens the database file for exclusive use (or the shared database) and
+    // the record source, with the cursor on the first record, and shows that record; progress hears
     // of long work while the file is opened. Throws DatabaseOpenError; there
     // is no record set then.
     void open(const OpenProgress &progress = {});
@@ -56,7 +65,7 @@ public:
     void Close();
 
     // Called once per record set when SQLite reports its file damaged (see
-    // RecordSet::setDamageHandler).
+    // RecordStore::setDamageHandler).
     void setDamageHandler(std::function<void()> handler) { m_onDamage = std::move(handler); }
 
     // Called when what the records hold or their order may have changed: a
@@ -68,7 +77,7 @@ public:
     void setRecordShownHandler(std::function<void()> handler) { m_onRecordShown = std::move(handler); }
 
     bool hasRecordset() const { return m_recordSet != nullptr; }
-    RecordSet &recordset() const;
+    RecordStore &recordset() const;
 
     // Sets the position label from the record set: the zero-based position
     // plus one, "0" when no record is current.
@@ -101,11 +110,14 @@ private:
     QLabel *m_positionLabel;
     QString m_databaseName;
     RecordSource m_recordSource = RecordSource::Table;
-    std::unique_ptr<RecordSet> m_recordSet;
+    QString m_sharedDatabase;
+    QString m_sharedDisplayName;
+    bool m_sharedTablesCreated = false;
+    std::unique_ptr<RecordStore> m_recordSet;
     std::function<void()> m_onDamage;
     std::function<void()> m_onRecordsChanged;
     std::function<void()> m_onRecordShown;
-    // The record set and change count last told of (RecordSet::changeCount).
+    // The record set and change count last told of (RecordStore::changeCount).
     std::uint64_t m_opens = 0;
     std::pair<std::uint64_t, std::uint64_t> m_toldChanges{0, 0};
 };

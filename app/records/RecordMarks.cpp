@@ -3,7 +3,7 @@
 #include "app/records/DataBinding.h"
 #include "app/records/Form1.h"
 #include "app/records/SkipOnFailure.h"
-#include "app/records/store/RecordSet.h"
+#include "app/records/store/RecordStore.h"
 #include "app/records/store/RegistryNumbers.h"
 #include "platform/TextBoxes.h"
 
@@ -84,7 +84,7 @@ std::optional<QString> heldByAnother(Form1 &form, Column column)
 {
     std::optional<QString> reason;
     skipOnFailure([&] {
-        const RecordSet &set = form.Data1().recordset();
+        const RecordStore &set = form.Data1().recordset();
         const std::optional<qint64> row = set.otherHolderOfCurrentValue(column);
         if (!row)
             return;
@@ -126,7 +126,7 @@ private:
     bool showsStoredRecord() const
     {
         const DataBinding &binding = m_form.Data1();
-        return binding.hasRecordset() && binding.recordset().editMode() != RecordSet::EditMode::Adding
+        return binding.hasRecordset() && binding.recordset().editMode() != RecordStore::EditMode::Adding
                && binding.recordset().currentRecord() != nullptr;
     }
 

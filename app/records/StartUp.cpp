@@ -43,6 +43,24 @@ void showDatabaseMessage(Form1 &form, const QString &text)
     form.platform().showMessage(&form, failureMessage(text));
 }
 
+// The caption names the shared database while one is open, so that nobody
+// takes it for the file on this computer.
+QString captionWithDatabase(Form1 &form, const QString &caption)
+{
+    const QString &shared = form.Data1().sharedDisplayName();
+    if (shared.isEmpty())
+        return caption;
+    return QCoreApplication::translate("StartUp", "%1 - Shared Database %2").arg(caption, shared);
+}
+
+void tellTablesCreated(Form1 &form)
+{
+    form.platform().showMessage(
+        &form, {QCoreApplication::translate("StartUp", "Vialdex made its tables in the empty shared database %1.")
+                    .arg(form.Data1().sharedDisplayName()),
+                kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
+}
+
 void tellDatabaseDamaged(Form1 &form)
 {
     showDatabaseMessage(
@@ -108,12 +126,12 @@ void readBackupFolderSetting(Form1 &form)
     BackupFolderSetting &setting = form.backupSetting();
     if (!setting.fileExists()) {
         setBackupCommandsEnabled(form, false);
-        form.setWindowTitle(kCaptionWithoutBackupFolder);
+        form.setWindowTitle(captionWithDatabase(form, kCaptionWithoutBackupFolder));
         return;
     }
     // A file that cannot be read gives an empty setting; the commands are
     // enabled all the same, as for any setting file that exists.
-    form.setWindowTitle(kVialdexCaption);
+    form.setWindowTitle(captionWithDatabase(form, kVialdexCaption));
     skipOnFailure([&setting] { setting.load(); });
     setBackupCommandsEnabled(form, true);
 }
@@ -167,7 +185,9 @@ void openDatabaseAtStart(Form1 &form)
     };
     try {
         form.Data1().open(showProgress);
-        if (!canSaveInto(form.Data1().databaseName()))
+        if (form.Data1().sharedTablesCreated())
+            tellTablesCreated(form);
+        else if (form.Data1().sharedDatabase().isEmpty() && !canSaveInto(form.Data1().databaseName()))
             showDatabaseMessage(form, readOnlyDatabaseText(form.Data1().databaseName()));
     } catch (const DatabaseOpenError &e) {
         const bool damaged = e.reason() == DatabaseOpenError::Reason::Damaged;

@@ -1,6 +1,6 @@
 #include "app/structures/StructureTable.h"
 
-#include "app/records/store/RecordSet.h"
+#include "app/records/store/RecordStore.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -104,7 +104,7 @@ StructureTable::~StructureTable()
     stopSearches();
 }
 
-StructureTable *StructureTable::of(const RecordSet &records)
+StructureTable *StructureTable::of(const RecordStore &records)
 {
     return dynamic_cast<StructureTable *>(records.sideTable(kName));
 }

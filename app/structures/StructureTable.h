@@ -16,7 +16,7 @@ class Statement;
 } // namespace SQLite
 
 namespace vialdex {
-class RecordSet;
+class RecordStore;
 }
 
 namespace vialdex::structures {
@@ -51,7 +51,7 @@ public:
     ~StructureTable() override;
 
     // The structure table of the record set, or nullptr when it keeps none.
-    static StructureTable *of(const RecordSet &records);
+    static StructureTable *of(const RecordStore &records);
 
     bool needsWork(bool changedLastByProgram) override;
     bool prepare(bool changedLastByProgram, const OpenProgress &progress) override;

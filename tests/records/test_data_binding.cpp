@@ -2,6 +2,7 @@
 // for Update, another record source, closing the file, and the state without
 // a record set.
 #include "app/records/Form1.h"
+#include "app/records/store/RecordSet.h"
 #include "platform/ScriptedPlatform.h"
 #include "platform/TextBoxes.h"
 #include "tests/support/WindowTest.h"
@@ -38,7 +39,7 @@ private slots:
     void boxesFollowTheCursor()
     {
         auto form = openWithNames({QStringLiteral("A"), QStringLiteral("B")});
-        RecordSet &records = form->Data1().recordset();
+        RecordStore &records = form->Data1().recordset();
         records.MoveLast();
         QCOMPARE(form->ui.nametxt->toPlainText(), QStringLiteral("B"));
         QCOMPARE(form->ui.CAStxt->text(), QStringLiteral("B-cas"));
@@ -60,7 +61,7 @@ private slots:
         edited[Column::CAS] = QString(80, QLatin1Char('7'));
         edited[Column::Name] = QString(300, QLatin1Char('N'));
 
-        RecordSet &records = form->Data1().recordset();
+        RecordStore &records = form->Data1().recordset();
         records.Edit();
         for (const BoundBox &bound : form->Data1().boundBoxes())
             setBoxText(bound.box, edited[bound.column]);

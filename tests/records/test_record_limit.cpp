@@ -3,6 +3,7 @@
 #include "app/navigation/Navigation.h"
 #include "app/records/Form1.h"
 #include "app/records/RecordLimit.h"
+#include "app/records/store/RecordSet.h"
 #include "app/search/Search.h"
 #include "app/search/SortOrder.h"
 #include "platform/ScriptedPlatform.h"

@@ -5,6 +5,7 @@
 #include "app/navigation/Navigation.h"
 #include "app/records/Form1.h"
 #include "app/records/StartUp.h"
+#include "app/records/store/RecordSet.h"
 #include "files/TemporaryFiles.h"
 #include "platform/ChameleonButton.h"
 #include "platform/ScriptedPlatform.h"

@@ -240,7 +240,7 @@ private slots:
     void addedRecordsKeepTheirPlaceUntilTheNextSort()
     {
         trigger(form().ui.mnuSortAZ);
-        RecordSet &set = form().Data1().recordset();
+        RecordStore &set = form().Data1().recordset();
         set.AddNew();
         set.setValue(Column::Name, QStringLiteral("00 FIRST BY NAME"));
         set.Update();

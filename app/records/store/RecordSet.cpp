@@ -161,16 +161,6 @@ QString plainDatabaseReason(int errorCode, const QString &engineText, int system
     return asSentence(QStringLiteral("The database engine reports: ") + engineText.trimmed());
 }
 
-RecordSetError::RecordSetError(const QString &message)
-    : std::runtime_error(message.toStdString())
-{
-}
-
-DatabaseOpenError::DatabaseOpenError(Reason reason, const QString &message)
-    : RecordSetError(message), m_reason(reason)
-{
-}
-
 RecordSet::RecordSet(const QString &databasePath, RecordSource source, const OpenProgress &progress)
     : m_path(databasePath), m_source(source)
 {

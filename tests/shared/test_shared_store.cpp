@@ -1,0 +1,397 @@
+// The record store over a shared PostgreSQL database, against the tests'
+// private server (tests/support/pg_server.sh): two record sets on one
+// database as two people, the rights of a reader, a server that goes away.
+
+#include "app/shared/PgConnection.h"
+#include "app/shared/SharedRecordSet.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vialdex;
+
+namespace {
+
+QString serverFolder()
+{
+    return qEnvironmentVariable("VIALDEX_TEST_PG_DIR");
+}
+
+QString connectionTo(const QString &folder, const QString &database, const QString &user = QStringLiteral("vialdex_admin"))
+{
+    return QStringLiteral("host=%1 dbname=%2 user=%3").arg(folder, database, user);
+}
+
+ChemicalRecord chemical(const QString &name, const QString &cas)
+{
+    ChemicalRecord record;
+    record[Column::Name] = name;
+    record[Column::CAS] = cas;
+    return record;
+}
+
+const std::vector<ChemicalRecord> kThree = {chemical(QStringLiteral("Acetone"), QStringLiteral("67-64-1")),
+                                            chemical(QStringLiteral("Benzene"), QStringLiteral("71-43-2")),
+                                            chemical(QStringLiteral("Chloroform"), QStringLiteral("67-66-3"))};
+
+// A database of its own for each test, on the private server, dropped at
+// the end.
+class SharedDatabase {
+public:
+    explicit SharedDatabase(const QString &folder = serverFolder())
+        : m_folder(folder),
+          m_name(QStringLiteral("vialdex_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++s_count))
+    {
+        admin().exec(QStringLiteral("CREATE DATABASE %1").arg(m_name));
+    }
+    ~SharedDatabase()
+    {
+        try {
+            admin().exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+        } catch (const RecordSetError &) {
+            // the server was stopped by the test: its folder goes with it
+        }
+    }
+    QString conninfo(const QString &user = QStringLiteral("vialdex_admin")) const
+    {
+        return connectionTo(m_folder, m_name, user);
+    }
+    const QString &name() const { return m_name; }
+    // A role that may only read the records.
+    QString readerConninfo() const
+    {
+        PgConnection here(conninfo());
+        here.exec("DO $$BEGIN CREATE ROLE vialdex_reader LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END$$");
+        here.exec("GRANT SELECT ON data1 TO vialdex_reader");
+        return conninfo(QStringLiteral("vialdex_reader"));
+    }
+
+private:
+    PgConnection admin() const { return PgConnection(connectionTo(m_folder, QStringLiteral("postgres"))); }
+
+    QString m_folder;
+    QString m_name;
+    static inline int s_count = 0;
+};
+
+QString currentName(const RecordStore &records)
+{
+    return records.value(Column::Name);
+}
+
+QString failureOf(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const RecordSetError &e) {
+        return e.message();
+    }
+    return QStringLiteral("(no failure)");
+}
+
+} // namespace
+
+class TestSharedStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (serverFolder().isEmpty())
+            QFAIL("VIALDEX_TEST_PG_DIR names no server folder");
+    }
+
+    void tablesAreMadeOnceInAnEmptyDatabase()
+    {
+        SharedDatabase database;
+        SharedRecordSet first(database.conninfo());
+        QVERIFY(first.tablesCreated());
+        QCOMPARE(first.RecordCount(), 0);
+        QVERIFY(first.Eof() && first.Bof());
+        SharedRecordSet second(database.conninfo());
+        QVERIFY(!second.tablesCreated());
+        QVERIFY(second.mayChange());
+    }
+
+    void anotherPersonsChangeIsSeen_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("countAfterRefresh");
+        QTest::addColumn<QString>("firstNameAfterMove");
+        QTest::newRow("change") << "change" << 3 << "Acetone, dry";
+        QTest::newRow("delete") << "delete" << 2 << "";
+        QTest::newRow("add") << "add" << 4 << "Acetone";
+    }
+    // B stands on the first record while A changes the records: B's next
+    // move shows the record as it now is, Refresh the new count.
+    void anotherPersonsChangeIsSeen()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, countAfterRefresh);
+        QFETCH(QString, firstNameAfterMove);
+        SharedDatabase database;
+        SharedRecordSet a(database.conninfo());
+        QVERIFY(a.addRecords(kThree, 1000));
+        SharedRecordSet b(database.conninfo());
+        QCOMPARE(currentName(b), QStringLiteral("Acetone"));
+        QVERIFY(!b.othersChanged());
+
+        a.MoveFirst();
+        if (change == QLatin1String("change")) {
+            a.Edit();
+            a.setValue(Column::Name, QStringLiteral("Acetone, dry"));
+            a.Update();
+        } else if (change == QLatin1String("delete")) {
+            a.Delete();
+        } else {
+            a.AddNew();
+            a.setValue(Column::Name, QStringLiteral("Dioxane"));
+            a.Update();
+        }
+        QVERIFY(QTest::qWaitFor([&b] { return b.othersChanged(); })); // the notice comes in its own time
+        QVERIFY(!b.othersChanged()); // told once
+        QVERIFY(!a.othersChanged()); // its own change is not another's
+
+        b.MoveNext();
+        b.MoveFirst();
+        const ChemicalRecord *shown = b.currentRecord();
+        QCOMPARE(shown ? (*shown)[Column::Name] : QString(), firstNameAfterMove);
+        b.Refresh(RecordSource::Table);
+        QCOMPARE(b.RecordCount(), countAfterRefresh);
+    }
+
+    void conflictingUpdateIsRefusedWithTheValuesKept_data()
+    {
+        QTest::addColumn<bool>("otherDeletes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("changed by another")
+            << false
+            << "Someone else changed this record after you began to edit it, so your change was not stored. Your "
+               "values are still on the screen; the record as it now is shows when you cancel the change.";
+        QTest::newRow("deleted by another")
+            << true
+            << "Someone else deleted this record after you began to edit it, so your change was not stored. Your "
+               "values are still on the screen.";
+    }
+    void conflictingUpdateIsRefusedWithTheValuesKept()
+    {
+        QFETCH(bool, otherDeletes);
+        QFETCH(QString, message);
+        SharedDatabase database;
+        SharedRecordSet a(database.conninfo());
+        QVERIFY(a.addRecords(kThree, 1000));
+        SharedRecordSet b(database.conninfo());
+
+        b.Edit();
+        a.MoveFirst();
+        if (otherDeletes) {
+            a.Delete();
+        } else {
+            a.Edit();
+            a.setValue(Column::CAS, QStringLiteral("67-64-1 (A)"));
+            a.Update();
+        }
+        b.setValue(Column::Name, QStringLiteral("Acetone, B's text"));
+        QCOMPARE(failureOf([&] { b.Update(); }), message);
+        QCOMPARE(b.editMode(), RecordStore::EditMode::Editing);
+        QCOMPARE(b.value(Column::Name), QStringLiteral("Acetone, B's text"));
+
+        b.CancelUpdate();
+        a.Refresh(RecordSource::Table);
+        if (otherDeletes) {
+            QCOMPARE(b.currentRecord(), nullptr);
+            QCOMPARE(a.RecordCount(), 2);
+        } else {
+            QCOMPARE(b.value(Column::CAS), QStringLiteral("67-64-1 (A)")); // A's change is kept whole
+            QCOMPARE(b.value(Column::Name), QStringLiteral("Acetone"));
+            b.Edit(); // starting again from the record as it now is succeeds
+            b.setValue(Column::Name, QStringLiteral("Acetone, B's text"));
+            b.Update();
+            a.MoveFirst();
+            QCOMPARE(a.value(Column::Name), QStringLiteral("Acetone, B's text"));
+            QCOMPARE(a.value(Column::CAS), QStringLiteral("67-64-1 (A)"));
+        }
+    }
+
+    void deletingARecordAnotherDeletedIsSaid()
+    {
+        SharedDatabase database;
+        SharedRecordSet a(database.conninfo());
+        QVERIFY(a.addRecords(kThree, 1000));
+        SharedRecordSet b(database.conninfo());
+        a.MoveFirst();
+        a.Delete();
+        QCOMPARE(failureOf([&] { b.Delete(); }), QStringLiteral("Someone else already deleted this record."));
+        QCOMPARE(b.RecordCount(), 2);
+        b.MoveNext();
+        QCOMPARE(currentName(b), QStringLiteral("Benzene"));
+    }
+
+    void aReaderBrowsesAndEveryChangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("Update after Edit") << "edit";
+        QTest::newRow("Update after AddNew") << "add";
+        QTest::newRow("Delete") << "delete";
+        QTest::newRow("Clear") << "deleteAll";
+        QTest::newRow("Import") << "addRecords";
+    }
+    void aReaderBrowsesAndEveryChangeIsRefused()
+    {
+        QFETCH(QString, change);
+        SharedDatabase database;
+        {
+            SharedRecordSet owner(database.conninfo());
+            QVERIFY(owner.addRecords(kThree, 1000));
+        }
+        SharedRecordSet reader(database.readerConninfo());
+        QVERIFY(!reader.mayChange());
+        reader.FindFirst(Column::CAS, QStringLiteral("71-43-2"));
+        QCOMPARE(currentName(reader), QStringLiteral("Benzene"));
+
+        const std::function<void()> steps[] = {
+            [&] {
+                reader.Edit();
+                reader.setValue(Column::Name, QStringLiteral("Benzol"));
+                reader.Update();
+            },
+            [&] {
+                reader.AddNew();
+                reader.setValue(Column::Name, QStringLiteral("Dioxane"));
+                reader.Update();
+            },
+            [&] { reader.Delete(); },
+            [&] { reader.DeleteAll(); },
+            [&] { reader.addRecords(kThree, 1000); },
+        };
+        const QStringList names{"edit", "add", "delete", "deleteAll", "addRecords"};
+        QCOMPARE(failureOf(steps[names.indexOf(change)]),
+                 QStringLiteral("You may only read the shared database %1 on this computer as vialdex_reader; the "
+                                "server refuses every change by this user.")
+                     .arg(database.name()));
+        reader.Refresh(RecordSource::Table);
+        QCOMPARE(reader.RecordCount(), 3);
+    }
+
+    // The server's own refusal is worded the same way when the program did
+    // not know the role's rights beforehand (revoked after opening).
+    void aRightRevokedWhileOpenIsRefusedByTheServer()
+    {
+        SharedDatabase database;
+        SharedRecordSet owner(database.conninfo());
+        QVERIFY(owner.addRecords(kThree, 1000));
+        PgConnection(database.conninfo()).exec("DO $$BEGIN CREATE ROLE vialdex_editor LOGIN; "
+                                               "EXCEPTION WHEN duplicate_object THEN NULL; END$$");
+        PgConnection(database.conninfo()).exec("GRANT SELECT, INSERT, UPDATE, DELETE ON data1 TO vialdex_editor");
+        SharedRecordSet editor(database.conninfo(QStringLiteral("vialdex_editor")));
+        QVERIFY(editor.mayChange());
+        PgConnection(database.conninfo()).exec("REVOKE UPDATE ON data1 FROM vialdex_editor");
+        editor.Edit();
+        editor.setValue(Column::Name, QStringLiteral("Acetone, edited"));
+        QCOMPARE(failureOf([&] { editor.Update(); }),
+                 QStringLiteral("The server does not let vialdex_editor change the shared database; it may only be "
+                                "read."));
+        QCOMPARE(editor.value(Column::Name), QStringLiteral("Acetone, edited"));
+    }
+
+    // Values go to the server bound, never as SQL: quotes and semicolons
+    // are stored and found as typed.
+    void valuesAreBoundNotSpliced()
+    {
+        SharedDatabase database;
+        SharedRecordSet records(database.conninfo());
+        const QString name = QStringLiteral("O'Brien's salt'); DROP TABLE data1; --");
+        records.AddNew();
+        records.setValue(Column::Name, name);
+        records.Update();
+        records.Refresh(RecordSource::AtoZ);
+        records.FindFirst(Column::Name, name.toUpper() + QStringLiteral("  "));
+        QVERIFY(!records.NoMatch());
+        QCOMPARE(currentName(records), name);
+        QCOMPARE(records.rowsHoldingWords(QStringLiteral("'brien drop")).size(), std::size_t(1));
+    }
+
+    void onlyThisMachineGoesWithoutTls_data()
+    {
+        QTest::addColumn<QString>("conninfo");
+        QTest::addColumn<bool>("local");
+        QTest::newRow("default socket") << "dbname=lab" << true;
+        QTest::newRow("socket folder") << "host=/run/postgresql dbname=lab" << true;
+        QTest::newRow("localhost") << "postgresql://localhost/lab" << true;
+        QTest::newRow("loopback address") << "hostaddr=127.0.0.1 dbname=lab" << true;
+        QTest::newRow("server of the lab") << "host=db.lab.example dbname=lab sslmode=disable" << false;
+        QTest::newRow("local and remote") << "host=localhost,db.lab.example dbname=lab" << false;
+        QTest::newRow("remote by URI") << "postgresql://chemist@db.lab.example:5433/lab" << false;
+    }
+    void onlyThisMachineGoesWithoutTls()
+    {
+        QFETCH(QString, conninfo);
+        QFETCH(bool, local);
+        QCOMPARE(namesOnlyThisMachine(conninfo), local);
+    }
+
+    void aServerThatCannotBeReachedIsSaid()
+    {
+        QTemporaryDir nowhere;
+        try {
+            SharedRecordSet records(connectionTo(nowhere.path(), QStringLiteral("lab")));
+            QFAIL("opened without a server");
+        } catch (const DatabaseOpenError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("The shared database cannot be opened.\n\nThe server "
+                                                           "answers: ")),
+                     qPrintable(e.message()));
+        }
+    }
+
+    // A server of its own, stopped while a record is open for Edit and
+    // started again: the loss is told once, the typed values stay, and the
+    // next command after the restart works.
+    void aServerThatGoesAwayIsToldOnceAndTriedAgain()
+    {
+        QTemporaryDir parent;
+        const QString folder = parent.path() + QStringLiteral("/pg");
+        QVERIFY(QFile::setPermissions(parent.path(), QFile::permissions(parent.path()) | QFile::ExeOther));
+        const QString script = qEnvironmentVariable("VIALDEX_PG_SERVER_SCRIPT");
+        const auto server = [&](const QString &action) {
+            QCOMPARE(QProcess::execute(script, {action, folder}), 0);
+        };
+        server(QStringLiteral("start"));
+        struct Stop {
+            std::function<void()> stop;
+            ~Stop() { stop(); }
+        } stopAtEnd{[&] { QProcess::execute(script, {QStringLiteral("stop"), folder}); }};
+
+        std::unique_ptr<SharedDatabase> database = std::make_unique<SharedDatabase>(folder);
+        SharedRecordSet records(database->conninfo());
+        QVERIFY(records.addRecords(kThree, 1000));
+        QStringList told;
+        records.setLostHandler([&told](const QString &text) { told << text; });
+        records.Edit();
+        records.setValue(Column::Name, QStringLiteral("Acetone, typed"));
+
+        server(QStringLiteral("stop"));
+        const QString lost = QStringLiteral("The shared database server %1 cannot be reached, so this step was not "
+                                            "done. The next command tries again.")
+                                 .arg(records.displayName());
+        QCOMPARE(failureOf([&] { records.Update(); }), lost);
+        QCOMPARE(failureOf([&] { records.Update(); }), lost);
+        QCOMPARE(told, QStringList{lost});
+        QCOMPARE(records.value(Column::Name), QStringLiteral("Acetone, typed"));
+
+        server(QStringLiteral("start"));
+        records.Update();
+        QVERIFY(records.othersChanged() == false);
+        records.Refresh(RecordSource::Table);
+        QCOMPARE(currentName(records), QStringLiteral("Acetone, typed"));
+        SharedRecordSet other(database->conninfo());
+        other.MoveLast();
+        other.Delete();
+        QVERIFY(QTest::qWaitFor([&records] { return records.othersChanged(); })); // listening again after the restart
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSharedStore)
+#include "test_shared_store.moc"
