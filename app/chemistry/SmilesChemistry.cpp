@@ -3,6 +3,7 @@
 #include "app/chemistry/Formula.h"
 #include "app/chemistry/Molecule.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
 
@@ -29,7 +30,8 @@ SmilesResult notRead(SmilesReading reading, const QString &problem) { return {re
 
 SmilesResult tooSlow()
 {
-    return notRead(SmilesReading::TooSlow, QStringLiteral("Reading the SMILES code took too long."));
+    return notRead(SmilesReading::TooSlow,
+                   QCoreApplication::translate("vialdex::SmilesChemistry", "Reading the SMILES code took too long."));
 }
 
 // RDKit puts hydrogen second even without carbon ("H10CuO9S"); chemists
@@ -58,7 +60,8 @@ QImage drawnStructure(const QString &code, QSize size)
 std::optional<SmilesResult> refusedBeforeReading(const QString &code, const SmilesLimits &limits)
 {
     if (code.isEmpty())
-        return notRead(SmilesReading::Empty, QStringLiteral("There is no SMILES code."));
+        return notRead(SmilesReading::Empty,
+                       QCoreApplication::translate("vialdex::SmilesChemistry", "There is no SMILES code."));
     if (const std::optional<QString> why = beyondLimits(code, limits))
         return notRead(SmilesReading::TooLarge, *why);
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include "files/DurableFile.h"
 #include "files/ProgramFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,7 +76,8 @@ QString saveStructurePicture(const QString &programFolder, const QString &chemic
 {
     const QDir program(programFolder);
     if (!program.mkpath(kStructuresFolderName))
-        cannotSave(QStringLiteral("The folder %1 cannot be made.").arg(program.filePath(kStructuresFolderName)));
+        cannotSave(QCoreApplication::translate("vialdex::StructureFiles", "The folder %1 cannot be made.")
+                       .arg(program.filePath(kStructuresFolderName)));
     const QDir folder(program.filePath(kStructuresFolderName));
     const QString base = structureBaseName(chemicalName);
     for (int n = 1; n <= kMostNumberedNames; ++n) {

@@ -1,4 +1,5 @@
 #include "app/recordlist/RecordListCommand.h"
+#include "translation/TranslatedText.h"
 
 #include "app/navigation/Navigation.h"
 #include "app/recordlist/RecordListWindow.h"
@@ -7,16 +8,21 @@
 #include "app/records/store/RecordStore.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace vialdex {
 
 namespace {
 
-const QString kEditingRefusal =
-    QStringLiteral("The main window has a record open in New Data or Edit Data mode. Save it with "
-                   "Record > Update (Ctrl+U) before choosing another record.");
-const QString kRecordGone = QStringLiteral("That record is no longer in the database.");
+const TranslatedText kEditingRefusal{
+    "vialdex::RecordListCommand",
+    QT_TRANSLATE_NOOP("vialdex::RecordListCommand",
+                      "The main window has a record open in New Data or Edit Data mode. Save it with "
+                      "Record > Update (Ctrl+U) before choosing another record.")};
+const TranslatedText kRecordGone{
+    "vialdex::RecordListCommand",
+    QT_TRANSLATE_NOOP("vialdex::RecordListCommand", "That record is no longer in the database.")};
 
 // The main window's written rule: an enabled Edit item is the Normal mode.
 QString moveMainWindow(Form1 &form, qint64 row)

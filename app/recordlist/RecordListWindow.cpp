@@ -70,9 +70,8 @@ RecordListWindow::RecordListWindow(RecordListModel::RecordsAccess records, Choos
             m_search->stop();
     });
     connect(m_table, &QTableView::activated, this, [this](const QModelIndex &index) { chooseRow(index.row()); });
-    connect(&m_model, &RecordListModel::readFailed, this, [this](const QString &reason) {
-        m_statusLine->setText(QStringLiteral("The records cannot be read: %1").arg(reason));
-    });
+    connect(&m_model, &RecordListModel::readFailed, this,
+            [this](const QString &reason) { m_statusLine->setText(tr("The records cannot be read: %1").arg(reason)); });
     connect(&m_model, &QAbstractItemModel::modelReset, this, &RecordListWindow::showCount);
     connect(&m_model, &RecordListModel::completed, this, &RecordListWindow::showCount);
     QHeaderView *header = m_table->horizontalHeader();
@@ -87,7 +86,7 @@ void RecordListWindow::buildControls()
     m_searchBox = new QLineEdit(this);
     m_searchBox->setObjectName(QStringLiteral("searchBox"));
     m_searchBox->setAccessibleName(QStringLiteral("Search"));
-    m_searchBox->setPlaceholderText(QStringLiteral("Part of a name, CAS or EC number, formula or SMILES"));
+    m_searchBox->setPlaceholderText(tr("Part of a name, CAS or EC number, formula or SMILES"));
     m_searchBox->installEventFilter(this);
     searchLabel->setBuddy(m_searchBox);
     auto *kindLabel = new QLabel(tr("Search &by:"), this);
@@ -119,7 +118,7 @@ void RecordListWindow::buildControls()
     m_unreadableLabel->setObjectName(QStringLiteral("unreadableLabel"));
     m_countLabel = new QLabel(this);
     m_countLabel->setObjectName(QStringLiteral("countLabel"));
-    m_countLabel->setAccessibleName(QStringLiteral("Number of records"));
+    m_countLabel->setAccessibleName(tr("Number of records"));
 
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("recordTable"));
@@ -399,8 +398,7 @@ void RecordListWindow::showCount()
     if (m_searching)
         m_countLabel->setText(tr("%1 so far").arg(recordCountText(m_model.rowCount())));
     else
-        m_countLabel->setText(m_model.isComplete() ? recordCountText(m_model.rowCount())
-                                                   : QStringLiteral("Counting records..."));
+        m_countLabel->setText(m_model.isComplete() ? recordCountText(m_model.rowCount()) : tr("Counting records..."));
 }
 
 void RecordListWindow::chooseRow(int row)

@@ -1,4 +1,5 @@
 #include "app/records/store/RecordSet.h"
+#include "translation/TranslatedText.h"
 
 #include "app/records/store/RecordSetFile.h"
 #include "app/records/store/RecordSetSql.h"
@@ -7,6 +8,7 @@
 #include "app/records/store/TextIndex.h"
 #include "app/records/store/TextKey.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
@@ -62,19 +64,26 @@ std::size_t searchIndex(Column column)
 {
     const auto found = std::find(kSearchColumns.begin(), kSearchColumns.end(), column);
     if (found == kSearchColumns.end())
-        throw RecordSetError(QStringLiteral("The column %1 cannot be searched.")
+        throw RecordSetError(QCoreApplication::translate("vialdex::RecordSet", "The column %1 cannot be searched.")
                                  .arg(QString::fromLatin1(columnName(column))));
     return static_cast<std::size_t>(found - kSearchColumns.begin());
 }
 
 // The failures of the record store, as the window tells them.
-const QString kDamagedNoChange = QStringLiteral("The database is damaged, so nothing more is stored into it.");
-const QString kClosed = QStringLiteral("The database is closed.");
-const QString kNoCurrentRecord = QStringLiteral("No current record.");
-const QString kCurrentUnreadable = QStringLiteral("The current record cannot be read.");
-const QString kNoChangeOpen = QStringLiteral("Update or CancelUpdate without AddNew or Edit.");
-const QString kCurrentGone = QStringLiteral("The current record no longer exists.");
-const QString kRecordGone = QStringLiteral("The record is no longer in the database.");
+const TranslatedText kDamagedNoChange{
+    "vialdex::RecordSet",
+    QT_TRANSLATE_NOOP("vialdex::RecordSet", "The database is damaged, so nothing more is stored into it.")};
+const TranslatedText kClosed{"vialdex::RecordSet", QT_TRANSLATE_NOOP("vialdex::RecordSet", "The database is closed.")};
+const TranslatedText kNoCurrentRecord{"vialdex::RecordSet",
+                                      QT_TRANSLATE_NOOP("vialdex::RecordSet", "No current record.")};
+const TranslatedText kCurrentUnreadable{"vialdex::RecordSet",
+                                        QT_TRANSLATE_NOOP("vialdex::RecordSet", "The current record cannot be read.")};
+const TranslatedText kNoChangeOpen{
+    "vialdex::RecordSet", QT_TRANSLATE_NOOP("vialdex::RecordSet", "Update or CancelUpdate without AddNew or Edit.")};
+const TranslatedText kCurrentGone{"vialdex::RecordSet",
+                                  QT_TRANSLATE_NOOP("vialdex::RecordSet", "The current record no longer exists.")};
+const TranslatedText kRecordGone{"vialdex::RecordSet",
+                                 QT_TRANSLATE_NOOP("vialdex::RecordSet", "The record is no longer in the database.")};
 
 bool reportsDamage(const SQLite::Exception &e)
 {
@@ -89,8 +98,9 @@ QString selectColumns(std::span<const Column> columns, const QString &rest)
 
 DatabaseOpenError damagedAtOpen(const QString &path)
 {
-    return {DatabaseOpenError::Reason::Damaged, QStringLiteral("The database \"%1\" is damaged and cannot be opened.")
-                                                    .arg(QFileInfo(path).absoluteFilePath())};
+    return {DatabaseOpenError::Reason::Damaged,
+            QCoreApplication::translate("vialdex::RecordSet", "The database \"%1\" is damaged and cannot be opened.")
+                .arg(QFileInfo(path).absoluteFilePath())};
 }
 
 int systemErrorOf(const SQLite::Database *db)
@@ -105,16 +115,18 @@ DatabaseOpenError openError(const QString &path, const SQLite::Exception &e, int
     case SQLITE_CORRUPT:
         return damagedAtOpen(path);
     case SQLITE_NOTADB:
-        return {DatabaseOpenError::Reason::NotADatabase,
-                QStringLiteral("The file \"%1\" is not a Vialdex database.").arg(file)};
+        return {
+            DatabaseOpenError::Reason::NotADatabase,
+            QCoreApplication::translate("vialdex::RecordSet", "The file \"%1\" is not a Vialdex database.").arg(file)};
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return {DatabaseOpenError::Reason::InUse,
-                QStringLiteral("The database \"%1\" is in use by another program. "
-                               "Close that program and start Vialdex again.").arg(file)};
+                QCoreApplication::translate("vialdex::RecordSet", "The database \"%1\" is in use by another program. "
+                                                                  "Close that program and start Vialdex again.")
+                    .arg(file)};
     default:
         return {DatabaseOpenError::Reason::Other,
-                QStringLiteral("The database \"%1\" cannot be opened. %2")
+                QCoreApplication::translate("vialdex::RecordSet", "The database \"%1\" cannot be opened. %2")
                     .arg(file, plainDatabaseReason(e.getErrorCode(), QString::fromUtf8(e.what()), systemError))};
     }
 }
@@ -130,35 +142,41 @@ QString plainDatabaseReason(int errorCode, const QString &engineText, int system
         systemError > 0 ? QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError))) : QString();
     switch (errorCode & 0xff) {
     case SQLITE_READONLY:
-        return QStringLiteral("The database file is read-only, so nothing can be stored into it.");
+        return QCoreApplication::translate("vialdex::RecordSet",
+                                           "The database file is read-only, so nothing can be stored into it.");
     case SQLITE_FULL:
-        return QStringLiteral("The disk that holds the database is full.");
+        return QCoreApplication::translate("vialdex::RecordSet", "The disk that holds the database is full.");
     case SQLITE_CORRUPT:
-        return QStringLiteral("The database file is damaged.");
+        return QCoreApplication::translate("vialdex::RecordSet", "The database file is damaged.");
     case SQLITE_NOTADB:
-        return QStringLiteral("The file is not a database.");
+        return QCoreApplication::translate("vialdex::RecordSet", "The file is not a database.");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral("The database is in use by another program.");
+        return QCoreApplication::translate("vialdex::RecordSet", "The database is in use by another program.");
     case SQLITE_CANTOPEN:
-        return QStringLiteral("A file that the database needs could not be opened or created%1.").arg(systemReason);
+        return QCoreApplication::translate("vialdex::RecordSet",
+                                           "A file that the database needs could not be opened or created%1.")
+            .arg(systemReason);
     case SQLITE_IOERR:
-        return QStringLiteral("The database file could not be read or written%1.").arg(systemReason);
+        return QCoreApplication::translate("vialdex::RecordSet", "The database file could not be read or written%1.")
+            .arg(systemReason);
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        return QStringLiteral("Vialdex is not permitted to change the database file.");
+        return QCoreApplication::translate("vialdex::RecordSet",
+                                           "Vialdex is not permitted to change the database file.");
     case SQLITE_NOMEM:
-        return QStringLiteral("There is not enough memory.");
+        return QCoreApplication::translate("vialdex::RecordSet", "There is not enough memory.");
     case SQLITE_TOOBIG:
-        return QStringLiteral("A value is too large to be stored.");
+        return QCoreApplication::translate("vialdex::RecordSet", "A value is too large to be stored.");
     case SQLITE_NOLFS:
-        return QStringLiteral("The database file is too large for this system.");
+        return QCoreApplication::translate("vialdex::RecordSet", "The database file is too large for this system.");
     default:
         break;
     }
     if (errorCode < 0) // the record store's own words
         return asSentence(engineText);
-    return asSentence(QStringLiteral("The database engine reports: ") + engineText.trimmed());
+    return asSentence(QCoreApplication::translate("vialdex::RecordSet", "The database engine reports: ")
+                      + engineText.trimmed());
 }
 
 RecordSet::RecordSet(const QString &databasePath, RecordSource source, const OpenProgress &progress)
@@ -219,7 +237,7 @@ void RecordSet::openFile(const OpenProgress &progress)
     const QFileInfo info(m_path);
     if (!info.exists())
         throw DatabaseOpenError(DatabaseOpenError::Reason::Missing,
-                                QStringLiteral("The database \"%1\" does not exist.")
+                                QCoreApplication::translate("vialdex::RecordSet", "The database \"%1\" does not exist.")
                                     .arg(info.absoluteFilePath()));
     if (!info.isFile())
         throw DatabaseOpenError(DatabaseOpenError::Reason::NotADatabase,
@@ -436,7 +454,8 @@ void RecordSet::setAbsolutePosition(int position)
 {
     requireOpen();
     if (position < 0 || static_cast<std::size_t>(position) >= m_order.count())
-        throw RecordSetError(QStringLiteral("No record at position %1.").arg(position));
+        throw RecordSetError(
+            QCoreApplication::translate("vialdex::RecordSet", "No record at position %1.").arg(position));
     dropPendingChange();
     goTo(Place::OnRecord, m_order.slotAt(static_cast<std::size_t>(position)));
 }
@@ -858,13 +877,17 @@ namespace {
 QString limitRefusal(qint64 stored, std::size_t adding, qint64 maxRecords)
 {
     const QLocale english(QLocale::English);
-    return QStringLiteral("The database holds %1 records and the file %2; together they would pass the limit "
-                          "of %3 records. Nothing was imported.")
+    return QCoreApplication::translate(
+               "vialdex::RecordSet",
+               "The database holds %1 records and the file %2; together they would pass the limit "
+               "of %3 records. Nothing was imported.")
         .arg(english.toString(stored), english.toString(static_cast<qint64>(adding)), english.toString(maxRecords));
 }
 
-const QString kStreamChanged =
-    QStringLiteral("The file gave other records while it was imported than before. Nothing was imported.");
+const TranslatedText kStreamChanged{
+    "vialdex::RecordSet",
+    QT_TRANSLATE_NOOP("vialdex::RecordSet",
+                      "The file gave other records while it was imported than before. Nothing was imported.")};
 
 // Keeping the key table's indexes up to date row by row costs more than
 // making them again, once as many records are added as are stored.
@@ -905,7 +928,8 @@ std::optional<std::vector<qint64>> RecordSet::writeRecords(qint64 count, const R
     requireOpen();
     refuseChangesWhenDamaged();
     if (m_mode != EditMode::None)
-        throw RecordSetError(QStringLiteral("Records cannot be added while a change is open."));
+        throw RecordSetError(
+            QCoreApplication::translate("vialdex::RecordSet", "Records cannot be added while a change is open."));
     const auto stored = static_cast<qint64>(m_order.count());
     if (stored + count > maxRecords)
         throw RecordSetError(limitRefusal(stored, static_cast<std::size_t>(count), maxRecords));
@@ -1012,7 +1036,9 @@ void RecordSet::checkIntegrity() const
         return check.executeStep() ? columnText(check.getColumn(0)) : QStringLiteral("no answer");
     });
     if (verdict != QLatin1String("ok"))
-        throw RecordSetError(QStringLiteral("The database is damaged (its check found: %1).").arg(verdict.trimmed()));
+        throw RecordSetError(
+            QCoreApplication::translate("vialdex::RecordSet", "The database is damaged (its check found: %1).")
+                .arg(verdict.trimmed()));
 }
 
 bool RecordSet::forEachRecord(const RecordVisitor &visit) const

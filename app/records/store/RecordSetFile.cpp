@@ -3,6 +3,7 @@
 #include "app/records/store/RecordSetSql.h"
 #include "app/records/store/TextKey.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 
@@ -118,7 +119,8 @@ void makeObject(SQLite::Database &db, const SchemaObject &own)
 DatabaseOpenError unusable(const QString &path, const QString &why)
 {
     return {DatabaseOpenError::Reason::Unusable,
-            QStringLiteral("The database \"%1\" cannot be used: %2").arg(QFileInfo(path).absoluteFilePath(), why)};
+            QCoreApplication::translate("vialdex::RecordSetFile", "The database \"%1\" cannot be used: %2")
+                .arg(QFileInfo(path).absoluteFilePath(), why)};
 }
 
 // SQLite's rule for the affinity of a declared column type: under INTEGER,
@@ -138,9 +140,10 @@ bool changesStoredText(const QString &declaredType)
 void refuseWithoutTable(SQLite::Database &db, const QString &path)
 {
     if (!db.tableExists("DATA1"))
-        throw DatabaseOpenError(DatabaseOpenError::Reason::NoTable,
-                                QStringLiteral("The database \"%1\" holds no table DATA1.")
-                                    .arg(QFileInfo(path).absoluteFilePath()));
+        throw DatabaseOpenError(
+            DatabaseOpenError::Reason::NoTable,
+            QCoreApplication::translate("vialdex::RecordSetFile", "The database \"%1\" holds no table DATA1.")
+                .arg(QFileInfo(path).absoluteFilePath()));
 }
 
 void refuseUnusableColumns(SQLite::Database &db, const QString &path)
