@@ -292,15 +292,8 @@ void SharedRecordSet::MoveNext()
     dropPendingChange();
     if (Eof())
         throw RecordSetError(kNoCurrentRecord);
-    std::size_t next = 0; // from before the first record
-    if (m_place == Place::OnRecord)
-        next = m_order.position(m_slot) + 1;
-    else if (m_place == Place::Deleted)
-        next = m_order.position(m_slot); // the record that followed the deleted one
-    if (next >= m_order.count())
-        goTo(Place::AfterLast);
-    else
-        goTo(Place::OnRecord, m_order.slotAt(next));
+    const CursorStop stop = nextStop(m_order, {m_place, m_slot});
+    goTo(stop.place, stop.slot);
 }
 
 void SharedRecordSet::MovePrevious()
@@ -308,11 +301,8 @@ void SharedRecordSet::MovePrevious()
     dropPendingChange();
     if (Bof())
         throw RecordSetError(kNoCurrentRecord);
-    const std::size_t here = m_place == Place::AfterLast ? m_order.count() : m_order.position(m_slot);
-    if (here == 0)
-        goTo(Place::BeforeFirst);
-    else
-        goTo(Place::OnRecord, m_order.slotAt(here - 1));
+    const CursorStop stop = previousStop(m_order, {m_place, m_slot});
+    goTo(stop.place, stop.slot);
 }
 
 void SharedRecordSet::goTo(Place place, std::size_t slot)

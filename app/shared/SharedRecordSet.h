@@ -111,7 +111,7 @@ public:
     void setDamageHandler(std::function<void()> handler) override;
 
 private:
-    enum class Place { OnRecord, BeforeFirst, AfterLast, Deleted };
+    using Place = CursorPlace;
 
     void prepareTables();
     void listen();

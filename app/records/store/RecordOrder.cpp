@@ -105,4 +105,24 @@ void RecordOrder::remove(std::size_t slot)
         m_slotOfRow.erase(m_rows[slot]);
 }
 
+CursorStop nextStop(const RecordOrder &order, CursorStop from)
+{
+    std::size_t next = 0; // from before the first record
+    if (from.place == CursorPlace::OnRecord)
+        next = order.position(from.slot) + 1;
+    else if (from.place == CursorPlace::Deleted)
+        next = order.position(from.slot); // the record that followed the deleted one
+    if (next >= order.count())
+        return {CursorPlace::AfterLast};
+    return {CursorPlace::OnRecord, order.slotAt(next)};
+}
+
+CursorStop previousStop(const RecordOrder &order, CursorStop from)
+{
+    const std::size_t here = from.place == CursorPlace::AfterLast ? order.count() : order.position(from.slot);
+    if (here == 0)
+        return {CursorPlace::BeforeFirst};
+    return {CursorPlace::OnRecord, order.slotAt(here - 1)};
+}
+
 } // namespace vialdex

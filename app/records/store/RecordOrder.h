@@ -50,4 +50,19 @@ private:
     PositionIndex m_slotOfRow;
 };
 
+// Where a cursor over an order stands: on the record in a slot, before the
+// first or after the last record, or on the dead slot of a record it just
+// deleted (the next move goes on from the record that followed it).
+enum class CursorPlace { OnRecord, BeforeFirst, AfterLast, Deleted };
+
+struct CursorStop {
+    CursorPlace place = CursorPlace::BeforeFirst;
+    std::size_t slot = 0;
+};
+
+// Where a move to the next record lands from a stop that is not AfterLast,
+// and a move to the previous one from a stop that is not BeforeFirst.
+CursorStop nextStop(const RecordOrder &order, CursorStop from);
+CursorStop previousStop(const RecordOrder &order, CursorStop from);
+
 } // namespace vialdex

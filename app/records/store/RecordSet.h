@@ -125,7 +125,7 @@ public:
     void setDamageHandler(std::function<void()> handler) override;
 
 private:
-    enum class Place { OnRecord, BeforeFirst, AfterLast, Deleted };
+    using Place = CursorPlace;
 
     SQLite::Database &db() const;
     void openFile(const OpenProgress &progress);
