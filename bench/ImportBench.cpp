@@ -1,6 +1,6 @@
 // The import benchmark: a program of its own, run by hand.
 //
-//   vialdex_import_bench [csv rows] [sd molecules]
+//   vialdex_import_bench [csv rows] [sd molecules]   (0 molecules: no SD file)
 //   vialdex_import_bench --write-files <folder> [csv rows] [sd molecules]
 //   vialdex_import_bench --import <file> <database>
 //
@@ -101,8 +101,6 @@ RecordFeed madeUpRecords(qint64 count)
     };
 }
 
-// The import as the command does it, without its windows: the file read
-// twice, to check it and to store every row.
 // The processor time of this process so far, on every core.
 double processorSeconds()
 {
@@ -112,6 +110,8 @@ double processorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The import as the command does it, without its windows: the file read
+// twice, to check it and to store every row.
 int importFile(const QString &file, const QString &database)
 {
     structures::registerStructureTable(); // as the program keeps it
@@ -199,6 +199,8 @@ int main(int argc, char **argv)
     row(QStringLiteral("Vialdex: read, check, store, keys"),
         runMeasured(app.applicationFilePath(), {QStringLiteral("--import"), csv, database}), floor.seconds);
 
+    if (sdMolecules == 0)
+        return 0;
     out << QStringLiteral("SD file, %1 molecules read to SMILES\n").arg(sdMolecules);
     const Measured rdkit = runMeasured(
         QStringLiteral("/usr/bin/python3"),
