@@ -1,11 +1,18 @@
 // The import benchmark: a program of its own, run by hand.
 //
-//   vialdex_import_bench [csv rows] [sd molecules]
+//   vialdex_import_bench [csv rows] [sd molecules]   (0 molecules: no SD file)
+//   vialdex_import_bench --write-files <folder> [csv rows] [sd molecules]
+//   vialdex_import_bench --import <file> <database>
+//
+// The second form only writes lab.csv, lab.sdf and an empty database,
+// empty.mdb, into the folder, and the third imports one file into a copy of
+// it, so that a profiler can watch one step alone.
 //
 // Writes a CSV file of a lab's records (see labRecord) and imports it into
 // an empty database the way File > Database > Import... does (the file read
 // to check every row against the database and itself, then read again to
-// store every row with its keys and text index in one transaction), beside
+// store every row with its keys, text index and structure data in one
+// transaction), beside
 // the sqlite3 shell's .import of the same file into a bare table; then an
 // SD file, read by the program's reader and by RDKit's own Python reader to
 // SMILES, and imported whole. Each step runs in a process of its own, so
@@ -14,11 +21,13 @@
 #include "app/import/ImportFile.h"
 #include "app/import/ImportSteps.h"
 #include "app/records/store/RecordSet.h"
+#include "app/structures/StructureTable.h"
 #include "bench/ChildRun.h"
 #include "bench/RealisticRecords.h"
 #include "data/DatabaseBuilder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -92,8 +101,6 @@ RecordFeed madeUpRecords(qint64 count)
     };
 }
 
-// The import as the command does it, without its windows: the file read
-// twice, to check it and to store every row.
 // The processor time of this process so far, on every core.
 double processorSeconds()
 {
@@ -103,8 +110,11 @@ double processorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The import as the command does it, without its windows: the file read
+// twice, to check it and to store every row.
 int importFile(const QString &file, const QString &database)
 {
+    structures::registerStructureTable(); // as the program keeps it
     QElapsedTimer step;
     step.start();
     const double atStart = processorSeconds();
@@ -163,13 +173,20 @@ int main(int argc, char **argv)
     if (args.value(1) == QLatin1String("--read-sd"))
         return readSd(args.value(2));
 
-    const qint64 csvRows = args.value(1, QStringLiteral("1000000")).toLongLong();
-    const qint64 sdMolecules = args.value(2, QStringLiteral("100000")).toLongLong();
-    QTemporaryDir dir;
+    const bool onlyFiles = args.value(1) == QLatin1String("--write-files");
+    const int counts = onlyFiles ? 3 : 1;
+    const qint64 csvRows = args.value(counts, QStringLiteral("1000000")).toLongLong();
+    const qint64 sdMolecules = args.value(counts + 1, QStringLiteral("100000")).toLongLong();
+    QTemporaryDir temporary;
+    const QDir dir(onlyFiles ? args.value(2) : temporary.path());
     const QString csv = dir.filePath(QStringLiteral("lab.csv"));
     const QString sd = dir.filePath(QStringLiteral("lab.sdf"));
     exportRecordFile(csv, RecordFileFormat::Csv, madeUpRecords(csvRows));
     exportRecordFile(sd, RecordFileFormat::Sd, madeUpRecords(sdMolecules));
+    if (onlyFiles) {
+        createDatabaseFile(dir.filePath(QStringLiteral("empty.mdb")), {});
+        return 0;
+    }
 
     out << QStringLiteral("CSV import, %1 rows into an empty database\n").arg(csvRows);
     const QString bare = dir.filePath(QStringLiteral("bare.db"));
@@ -182,6 +199,8 @@ int main(int argc, char **argv)
     row(QStringLiteral("Vialdex: read, check, store, keys"),
         runMeasured(app.applicationFilePath(), {QStringLiteral("--import"), csv, database}), floor.seconds);
 
+    if (sdMolecules == 0)
+        return 0;
     out << QStringLiteral("SD file, %1 molecules read to SMILES\n").arg(sdMolecules);
     const Measured rdkit = runMeasured(
         QStringLiteral("/usr/bin/python3"),

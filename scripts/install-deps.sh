@@ -15,7 +15,7 @@ packages=(
   python3-rdkit python3-pil
   librdkit-dev libboost-dev libcairo2-dev libgif-dev
   postgresql-15 postgresql-15-rdkit
-  libzip-dev libfreexl-dev
+  libzip-dev libfreexl-dev libgoogle-perftools-dev
   libpq-dev postgresql-15 postgresql-15-rdkit
   xvfb xauth xdotool openbox x11-utils
   dpkg-dev file desktop-file-utils appstream lintian

@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <future>
+#include <optional>
 #include <sstream>
 
 namespace vialdex {
@@ -72,6 +73,26 @@ QString dataItemName(QByteArrayView line)
     return QString::fromUtf8(line.sliced(open + 1, close - open - 1));
 }
 
+// The entry with its header lines and data items but no atoms: what RDKit
+// reads quickest for the title and the data items. Nothing for an entry
+// without the line that ends a connection table.
+std::optional<std::string> withoutConnectionTable(const std::string &entry)
+{
+    std::size_t headerEnd = 0;
+    for (int line = 0; line < 3; ++line) {
+        headerEnd = entry.find('\n', headerEnd);
+        if (headerEnd == std::string::npos)
+            return std::nullopt;
+        ++headerEnd;
+    }
+    const std::size_t end = entry.find("\nM  END", headerEnd - 1);
+    if (end == std::string::npos)
+        return std::nullopt;
+    const std::size_t items = entry.find('\n', end + 1);
+    return entry.substr(0, headerEnd) + "  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n" +
+           (items == std::string::npos ? std::string() : entry.substr(items + 1));
+}
+
 bool isBlank(const std::string &text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 // The columns of an SD file, and the cell of each data item.
@@ -95,33 +116,59 @@ public:
 
     const QStringList &headers() const { return m_headers; }
 
-    // The row of one molecule's entry, read by RDKit.
-    QStringList rowOf(const std::string &entry) const
+    // The row of one molecule's entry, read by RDKit; smiles hears the code
+    // made from the molecule, nothing when RDKit could not read it.
+    QStringList rowOf(const std::string &entry, std::optional<std::string> &smiles) const
     {
-        QStringList row(m_headers.size());
+        const std::unique_ptr<RDKit::ROMol> molecule = moleculeOf(entry);
+        if (!molecule) {
+            smiles.reset();
+            return QStringList(m_headers.size());
+        }
+        smiles = RDKit::MolToSmiles(*molecule);
+        return rowOf(*molecule, *smiles);
+    }
+
+    // The same for an entry whose molecule was read before to that code:
+    // RDKit reads only its title and data items, the atoms left out.
+    QStringList rowOfKnown(const std::string &entry, const std::optional<std::string> &smiles) const
+    {
+        if (!smiles)
+            return QStringList(m_headers.size());
+        const std::optional<std::string> withoutAtoms = withoutConnectionTable(entry);
+        const std::unique_ptr<RDKit::ROMol> molecule = moleculeOf(withoutAtoms ? *withoutAtoms : entry);
+        if (!molecule)
+            return QStringList(m_headers.size());
+        return rowOf(*molecule, *smiles);
+    }
+
+private:
+    static std::unique_ptr<RDKit::ROMol> moleculeOf(const std::string &entry)
+    {
         std::istringstream in(entry);
-        std::unique_ptr<RDKit::ROMol> molecule;
         try {
             RDKit::ForwardSDMolSupplier supplier(&in, false);
-            molecule.reset(supplier.next());
+            return std::unique_ptr<RDKit::ROMol>(supplier.next());
         } catch (const std::exception &) {
-            molecule.reset(); // the entry is kept as a row without values
+            return nullptr; // the entry is kept as a row without values
         }
-        if (!molecule)
-            return row;
-        row[kSmilesCell] = QString::fromStdString(RDKit::MolToSmiles(*molecule));
-        if (molecule->hasProp(kTitleProperty))
-            row[kTitleCell] = QString::fromStdString(molecule->getProp<std::string>(kTitleProperty));
-        for (const std::string &item : molecule->getPropList(false, false)) {
+    }
+
+    QStringList rowOf(const RDKit::ROMol &molecule, const std::string &smiles) const
+    {
+        QStringList row(m_headers.size());
+        row[kSmilesCell] = QString::fromStdString(smiles);
+        if (molecule.hasProp(kTitleProperty))
+            row[kTitleCell] = QString::fromStdString(molecule.getProp<std::string>(kTitleProperty));
+        for (const std::string &item : molecule.getPropList(false, false)) {
             const auto cell = m_cells.constFind(QString::fromStdString(item));
             std::string value;
-            if (cell != m_cells.constEnd() && molecule->getPropIfPresent(item, value))
+            if (cell != m_cells.constEnd() && molecule.getPropIfPresent(item, value))
                 row[*cell] = QString::fromStdString(value);
         }
         return row;
     }
 
-private:
     QStringList m_headers;
     QHash<QString, qsizetype> m_cells;
 };
@@ -179,8 +226,9 @@ public:
         if (first.size() < static_cast<std::size_t>(kFirstRows) && !isBlank(entry))
             first.push_back(entry);
         m_preview.headers = m_columns.headers();
+        std::optional<std::string> smiles;
         for (const std::string &molecule : first)
-            m_preview.rows.push_back(m_columns.rowOf(molecule));
+            m_preview.rows.push_back(m_columns.rowOf(molecule, smiles));
         m_fingerprint.readWhole(m_fileName, file.fingerprint());
         return true;
     }
@@ -188,32 +236,35 @@ public:
     qint64 size() const override { return m_size; }
 
     // One thread splits the file into entries, others read the batches of
-    // entries into rows; the batches are given on in file order.
+    // entries into rows; the batches are given on in file order. After one
+    // whole read, the molecules are not read again: their SMILES codes are
+    // kept from it.
     bool readRows(const BatchVisitor &visit, const ImportProgress &progress) override
     {
         FileChunks file(m_fileName);
         Entries entries(file);
-        std::deque<std::future<RowBatch>> reading;
+        std::deque<std::future<ReadBatch>> reading;
+        std::vector<std::optional<std::string>> made;
         const auto giveFirst = [&] {
-            RowBatch rows = reading.front().get();
+            ReadBatch read = reading.front().get();
             reading.pop_front();
-            return visit(rows) && (!progress || progress(file.position()));
+            std::move(read.smiles.begin(), read.smiles.end(), std::back_inserter(made));
+            return visit(read.rows) && (!progress || progress(file.position()));
         };
         std::vector<std::string> batch;
         std::string entry;
+        std::size_t firstRow = 0;
         bool more = true;
         while (more) {
             more = entries.next(entry);
             if (more)
                 batch.push_back(std::move(entry));
             if (batch.size() == kBatchMolecules || (!more && !batch.empty())) {
-                reading.push_back(std::async(std::launch::async, [this, molecules = std::move(batch)] {
-                    RowBatch rows;
-                    rows.reserve(molecules.size());
-                    for (const std::string &molecule : molecules)
-                        rows.push_back(m_columns.rowOf(molecule));
-                    return rows;
+                const std::size_t batchSize = batch.size();
+                reading.push_back(std::async(std::launch::async, [this, firstRow, molecules = std::move(batch)] {
+                    return readBatch(firstRow, molecules);
                 }));
+                firstRow += batchSize;
                 batch = {};
             }
             if ((reading.size() >= kBatchesAtOnce || !more) && !reading.empty() && !giveFirst())
@@ -223,7 +274,32 @@ public:
             if (!giveFirst())
                 return false;
         m_fingerprint.readWhole(m_fileName, file.fingerprint());
+        if (!m_moleculesKnown) {
+            m_known = std::move(made);
+            m_moleculesKnown = true;
+        }
         return true;
+    }
+
+private:
+    // The rows of a batch of entries, and the SMILES code made from each
+    // molecule read (none when its code was known).
+    struct ReadBatch {
+        RowBatch rows;
+        std::vector<std::optional<std::string>> smiles;
+    };
+
+    ReadBatch readBatch(std::size_t firstRow, const std::vector<std::string> &molecules) const
+    {
+        ReadBatch read;
+        read.rows.reserve(molecules.size());
+        for (std::size_t i = 0; i < molecules.size(); ++i) {
+            if (m_moleculesKnown && firstRow + i < m_known.size())
+                read.rows.push_back(m_columns.rowOfKnown(molecules[i], m_known[firstRow + i]));
+            else
+                read.rows.push_back(m_columns.rowOf(molecules[i], read.smiles.emplace_back()));
+        }
+        return read;
     }
 
 private:
@@ -231,6 +307,9 @@ private:
     qint64 m_size = 0;
     SdColumns m_columns;
     ReadFingerprint m_fingerprint;
+    // The SMILES code of each molecule, as the first whole read made it.
+    std::vector<std::optional<std::string>> m_known;
+    bool m_moleculesKnown = false;
 };
 
 } // namespace

@@ -102,6 +102,47 @@ void tellImported(Form1 &form, std::size_t count)
                                         kVialdexCaption, MessageButtons::Ok, MessageIcon::Information});
 }
 
+// The record set lent to the steps that use it on threads of their own,
+// given back however the import ends.
+class RecordsetLoan {
+public:
+    explicit RecordsetLoan(DataBinding &binding) : m_binding(binding) { m_binding.lendRecordset(); }
+    ~RecordsetLoan() { m_binding.takeBackRecordset(); }
+    RecordsetLoan(const RecordsetLoan &) = delete;
+    RecordsetLoan &operator=(const RecordsetLoan &) = delete;
+
+private:
+    DataBinding &m_binding;
+};
+
+// The rows of the file checked against the database and each other, and
+// those the user chose stored; the new rows, nothing when the import
+// stopped short.
+std::optional<std::vector<qint64>> checkAndStore(Form1 &form, ImportSource &source, const ColumnMapping &mapping)
+{
+    Platform &platform = form.platform();
+    RecordStore &set = form.Data1().recordset();
+    const RecordsetLoan loan(form.Data1());
+    const std::optional<DatabaseIdentities> database =
+        runWithProgress(platform, &form, commandText("Reading the database..."), set.RecordCount(),
+                        [&set](const ImportProgress &progress) { return databaseIdentities(set, progress); });
+    if (!database)
+        return std::nullopt;
+    RowCheck check(fieldRules(), database->keys, describedInDatabase(set, database->rows));
+    const std::optional<CheckedFile> checked =
+        runWithProgress(platform, &form, commandText("Checking the rows..."), source.size(),
+                        [&](const ImportProgress &progress) { return checkRows(source, mapping, check, progress); });
+    if (!checked)
+        return std::nullopt;
+    const std::optional<ChosenRows> chosen = chosenRows(form, *checked);
+    if (!chosen || chosen->count == 0)
+        return std::nullopt;
+    return runWithProgress(
+        platform, &form, commandText("Importing the records..."), chosen->count, [&](const ImportProgress &progress) {
+            return set.writeRecords(chosen->count, chosenRecords(source, mapping, *chosen), kMaxRecords, progress);
+        });
+}
+
 void importChosenFile(Form1 &form, const QString &fileName)
 {
     Platform &platform = form.platform();
@@ -117,30 +158,10 @@ void importChosenFile(Form1 &form, const QString &fileName)
     MappingWindow mappingWindow(source->firstRows(), matchColumns(source->headers(), windowCaptions()), &form);
     if (mappingWindow.exec() != QDialog::Accepted)
         return;
-    const ColumnMapping mapping = mappingWindow.mapping();
-
-    RecordStore &set = form.Data1().recordset();
-    const std::optional<DatabaseIdentities> database =
-        runWithProgress(platform, &form, commandText("Reading the database..."), set.RecordCount(),
-                        [&set](const ImportProgress &progress) { return databaseIdentities(set, progress); });
-    if (!database)
-        return;
-    RowCheck check(fieldRules(), database->keys, describedInDatabase(set, database->rows));
-    const std::optional<CheckedFile> checked =
-        runWithProgress(platform, &form, commandText("Checking the rows..."), source->size(),
-                        [&](const ImportProgress &progress) { return checkRows(*source, mapping, check, progress); });
-    if (!checked)
-        return;
-    const std::optional<ChosenRows> chosen = chosenRows(form, *checked);
-    if (!chosen || chosen->count == 0)
-        return;
-    const std::optional<std::vector<qint64>> stored = runWithProgress(
-        platform, &form, commandText("Importing the records..."), chosen->count, [&](const ImportProgress &progress) {
-            return set.writeRecords(chosen->count, chosenRecords(*source, mapping, *chosen), kMaxRecords, progress);
-        });
+    const std::optional<std::vector<qint64>> stored = checkAndStore(form, *source, mappingWindow.mapping());
     if (!stored)
         return;
-    set.joinRecords(*stored);
+    form.Data1().recordset().joinRecords(*stored);
     showRecordDisplay(form);
     tellImported(form, stored->size());
 }

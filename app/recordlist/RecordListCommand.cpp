@@ -40,9 +40,11 @@ QString moveMainWindow(Form1 &form, qint64 row)
     }
 }
 
+// None while the record set is lent to a step on another thread.
 RecordStore *recordSetOf(Form1 &form)
 {
-    return form.Data1().hasRecordset() ? &form.Data1().recordset() : nullptr;
+    const DataBinding &binding = form.Data1();
+    return binding.hasRecordset() && !binding.recordsetLent() ? &binding.recordset() : nullptr;
 }
 
 RecordListWindow &recordListOf(Form1 &form)

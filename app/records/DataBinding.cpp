@@ -53,6 +53,13 @@ void DataBinding::Close()
         m_onRecordsChanged();
 }
 
+void DataBinding::takeBackRecordset()
+{
+    m_lent = false;
+    if (m_onRecordsChanged)
+        m_onRecordsChanged();
+}
+
 RecordStore &DataBinding::recordset() const
 {
     if (!m_recordSet)

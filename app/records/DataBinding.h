@@ -79,6 +79,15 @@ public:
     bool hasRecordset() const { return m_recordSet != nullptr; }
     RecordStore &recordset() const;
 
+    // While a long step uses the record set on a thread of its own (an
+    // import), nothing on the window's thread may read through it; what
+    // reads the records of its own accord (the Record List, as it repaints)
+    // asks first. The end of the loan counts as a change of the records,
+    // so that what was left unread then is read.
+    void lendRecordset() { m_lent = true; }
+    void takeBackRecordset();
+    bool recordsetLent() const { return m_lent; }
+
     // Sets the position label from the record set: the zero-based position
     // plus one, "0" when no record is current.
     void refreshPositionLabel();
@@ -114,6 +123,7 @@ private:
     QString m_sharedDisplayName;
     bool m_sharedTablesCreated = false;
     std::unique_ptr<RecordStore> m_recordSet;
+    bool m_lent = false;
     std::function<void()> m_onDamage;
     std::function<void()> m_onRecordsChanged;
     std::function<void()> m_onRecordShown;

@@ -272,11 +272,29 @@ void StructureTable::note(Change change)
     m_pending.push_back(change);
 }
 
+namespace {
+
+struct FactsMadeAhead : MadeAhead {
+    explicit FactsMadeAhead(std::optional<StructureFacts> made) : facts(std::move(made)) {}
+    std::optional<StructureFacts> facts;
+};
+
+} // namespace
+
 void StructureTable::write(qint64 row, const ChemicalRecord &record)
 {
-    const QString &smiles = record[Column::SMILES];
-    const std::optional<StructureFacts> facts = structureFactsOf(smiles);
-    storeFacts(row, smiles, facts);
+    writeMade(row, record, makeAhead(record));
+}
+
+std::unique_ptr<MadeAhead> StructureTable::makeAhead(const ChemicalRecord &record) const
+{
+    return std::make_unique<FactsMadeAhead>(structureFactsOf(record[Column::SMILES]));
+}
+
+void StructureTable::writeMade(qint64 row, const ChemicalRecord &record, std::unique_ptr<MadeAhead> made)
+{
+    const std::optional<StructureFacts> &facts = dynamic_cast<const FactsMadeAhead &>(*made).facts;
+    storeFacts(row, record[Column::SMILES], facts);
     if (facts)
         note({Change::Kind::Put, row, facts->pattern, facts->morgan, facts->atomKinds});
     else

@@ -57,6 +57,9 @@ public:
     bool prepare(bool changedLastByProgram, const OpenProgress &progress) override;
     void beginChange() override;
     void write(qint64 row, const ChemicalRecord &record) override;
+    // The facts of the record's SMILES code are what is made ahead.
+    std::unique_ptr<MadeAhead> makeAhead(const ChemicalRecord &record) const override;
+    void writeMade(qint64 row, const ChemicalRecord &record, std::unique_ptr<MadeAhead> made) override;
     void remove(qint64 row) override;
     void clear() override;
     void beforeCommit() override;

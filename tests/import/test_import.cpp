@@ -376,8 +376,9 @@ private slots:
         }
     }
 
-    // The title, the structure as SMILES and every data item; a molecule
-    // that cannot be read keeps its row, empty.
+    // The title, the structure as SMILES and every data item (one of two
+    // lines); a molecule that cannot be read keeps its row, empty. A second
+    // read, which takes the codes from the first, gives the same rows.
     void sdFile()
     {
         const QByteArray ethanol = "Ethanol\n     RDKit          2D\n\n"
@@ -386,7 +387,8 @@ private slots:
                                    "    1.2990    0.7500    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
                                    "    2.5981   -0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
                                    "  1  2  1  0\n  2  3  1  0\nM  END\n"
-                                   ">  <CAS>  (1) \n64-17-5\n\n>  <MW>  (1) \n46.07\n\n$$$$\n";
+                                   ">  <CAS>  (1) \n64-17-5\n\n>  <MW>  (1) \n46.07\n\n"
+                                   ">  <Note>\nfirst line\nM  END of the note\n\n$$$$\n";
         const QByteArray broken = "Broken\n     RDKit          2D\n\n"
                                   "  1  0  0  0  0  0  0  0  0  0999 V2000\n"
                                   "    0.0000    0.0000    0.0000 Xx  0  0  0  0  0  0  0  0  0  0  0  0\n"
@@ -398,11 +400,13 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("three.sdf"));
         test::writeFileBytes(path, ethanol + broken + water);
-        const ImportTable table = readImportFile(path);
-        QCOMPARE(table.headers, (QStringList{"Name", "SMILES", "CAS", "MW", "Formula"}));
-        QCOMPARE(table.rows,
-                 (std::vector<QStringList>{
-                     {"Ethanol", "CCO", "64-17-5", "46.07", ""}, {"", "", "", "", ""}, {"Äqua", "O", "", "", "H2O"}}));
+        const std::unique_ptr<ImportSource> source = openImportSource(path);
+        QCOMPARE(source->headers(), (QStringList{"Name", "SMILES", "CAS", "MW", "Note", "Formula"}));
+        const std::vector<QStringList> rows{{"Ethanol", "CCO", "64-17-5", "46.07", "first line\nM  END of the note", ""},
+                                            {"", "", "", "", "", ""},
+                                            {"Äqua", "O", "", "", "", "H2O"}};
+        QCOMPARE(wholeTable(*source).rows, rows);
+        QCOMPARE(wholeTable(*source).rows, rows);
     }
 
     void foreignXlsx()

@@ -4,6 +4,7 @@
 // showing the first imported record.
 #include "app/importwindow/MappingWindow.h"
 #include "app/importwindow/ProblemsWindow.h"
+#include "app/recordlist/RecordListWindow.h"
 #include "app/records/Form1.h"
 #include "platform/TextBoxes.h"
 #include "tests/support/Files.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -223,6 +225,40 @@ private slots:
         QVERIFY(m_platform.messages.empty());
         QCOMPARE(boxText(form.ui.nametxt), "Acetone");
         QCOMPARE(namesOf(storedAfterClosing()), QStringList{"Acetone"});
+    }
+
+    // While the import stores on its own thread, the open Record List reads
+    // nothing through the records: a row it had not read shows empty. Once
+    // the import is done, it lists and reads every record.
+    void theRecordListWaitsForTheImport()
+    {
+        std::vector<ChemicalRecord> records;
+        for (int i = 0; i < 200; ++i)
+            records.push_back(record(QStringLiteral("Stored %1").arg(i)));
+        Form1 &form = openOn(records);
+        trigger(form.ui.mnuRecordList);
+        const QAbstractItemModel *listed =
+            form.findChild<RecordListWindow *>()->findChild<QTableView *>(QStringLiteral("recordTable"))->model();
+        QByteArray csv("Name\n");
+        for (int i = 0; i < 3000; ++i)
+            csv += "Imported " + QByteArray::number(i) + "\n";
+        m_platform.answerFileDialog(writeCsv(csv));
+        acceptMapping();
+        m_platform.answerMessage(MessageResult::Ok);
+        QStringList seenWhileStoring;
+        QTimer watch; // runs whenever the window's thread handles its events
+        connect(&watch, &QTimer::timeout, [&] {
+            if (seenWhileStoring.isEmpty() && !m_platform.progress.empty() &&
+                m_platform.progress.back().label == QLatin1String("Importing the records..."))
+                seenWhileStoring << listed->index(150, 0).data().toString();
+        });
+        watch.start(0);
+        trigger(form.ui.mnuImport);
+        watch.stop();
+        QCOMPARE(seenWhileStoring, QStringList{QString()});
+        QCOMPARE(listed->rowCount(), 3200);
+        QCOMPARE(listed->index(150, 0).data().toString(), "Stored 150");
+        QCOMPARE(listed->index(3199, 0).data().toString(), "Imported 2999");
     }
 };
 

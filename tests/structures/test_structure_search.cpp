@@ -310,7 +310,11 @@ private slots:
         QVERIFY(!m_records->addRecords(many, 100000, [](qint64 done) { return done < 69000; }));
         QCOMPARE(found("[I-]", StructureSearchKind::Substructure), QStringList{});
         QVERIFY(m_records->addRecords(many, 100000));
-        QCOMPARE(found("[I-]", StructureSearchKind::Substructure).size(), 70);
+        QStringList iodides; // each with its own record, whichever batch its structure was read in
+        for (int i = 0; i < 70000; i += 1000)
+            iodides << QStringLiteral("SALT %1").arg(i);
+        iodides.sort();
+        QCOMPARE(found("[I-]", StructureSearchKind::Substructure), iodides);
         QCOMPARE(table().readableCount(), std::size_t{70000 + 13});
     }
 

@@ -945,21 +945,18 @@ std::optional<std::vector<qint64>> RecordSet::writeRecords(qint64 count, const R
     return rows;
 }
 
-// Each record into DATA1, the key table and the text index; fewer rows than
-// count when progress cancelled.
+// Each record into DATA1, the key table, the text index and the side tables,
+// whose costly work is made ahead on other threads; fewer rows than count
+// when progress cancelled.
 std::vector<qint64> RecordSet::writeNewRecords(qint64 count, const RecordStream &records,
                                                const StoreProgress &progress)
 {
     std::vector<qint64> rows;
     rows.reserve(static_cast<std::size_t>(count));
-    bool cancelled = false;
-    records([&](const ChemicalRecord &record) {
-        if (static_cast<qint64>(rows.size()) == count)
-            throw RecordSetError(kStreamChanged);
-        if (progress && rows.size() % 1024 == 0 && !progress(static_cast<qint64>(rows.size()))) {
-            cancelled = true;
-            return false;
-        }
+    std::vector<const SideTable *> tables;
+    for (const auto &side : m_sideTables)
+        tables.push_back(side.second.get());
+    RecordsMadeAhead ahead(std::move(tables), [&](const ChemicalRecord &record, MadeAheadList &made) {
         readyForRun(*m_insertRecord);
         for (std::size_t i = 0; i < kColumnCount; ++i)
             bindText(*m_insertRecord, static_cast<int>(i) + 1, record.values[i]);
@@ -967,14 +964,27 @@ std::vector<qint64> RecordSet::writeNewRecords(qint64 count, const RecordStream 
         rows.push_back(m_db->getLastInsertRowid());
         writeKeys(rows.back(), record);
         m_textIndex->add(rows.back(), record);
-        for (const auto &side : m_sideTables)
-            side.second->write(rows.back(), record);
+        for (std::size_t i = 0; i < m_sideTables.size(); ++i)
+            m_sideTables[i].second->writeMade(rows.back(), record, std::move(made[i]));
+    });
+    qint64 given = 0;
+    bool cancelled = false;
+    records([&](const ChemicalRecord &record) {
+        if (given == count)
+            throw RecordSetError(kStreamChanged);
+        if (progress && given % 1024 == 0 && !progress(static_cast<qint64>(rows.size()))) {
+            cancelled = true;
+            return false;
+        }
+        ahead.add(record);
+        ++given;
         return true;
     });
-    if (!cancelled && static_cast<qint64>(rows.size()) != count)
-        throw RecordSetError(kStreamChanged);
     if (cancelled)
-        rows.clear();
+        return {}; // the batches still made are waited for
+    if (given != count)
+        throw RecordSetError(kStreamChanged);
+    ahead.finish();
     return rows;
 }
 
