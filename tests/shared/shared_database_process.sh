@@ -16,6 +16,11 @@
 #    stored after all.
 #  - Esc in each main window ends that program; the records are the
 #    server's.
+#  - A program started on its file opens the shared database through File >
+#    Database > Open Shared Database… (its window filled with keys), for a
+#    role that needs a password, typed into the password window; the next
+#    start opens it again, and Open Local Database goes back to the file
+#    for good. No password is written anywhere.
 # Only the processes and the server started here are ended.
 #   tests/shared_database_process.sh PROGRAM_FOLDER PG_SERVER_SCRIPT
 set -euo pipefail
@@ -167,3 +172,70 @@ xdotool windowactivate --sync "$first_main"
 xdotool key Escape
 expect_program_ends "Esc in the first program"
 echo "ok: Esc ended both programs"
+
+# A role that must give its password (scram), beside the trusted ones.
+password='lab pass 7'
+psql_admin postgres "CREATE ROLE chemist LOGIN SUPERUSER PASSWORD '$password'"
+{ echo 'local all chemist scram-sha-256'; cat "$server/data/pg_hba.conf"; } >"$work/pg_hba.conf"
+cat "$work/pg_hba.conf" >"$server/data/pg_hba.conf"
+psql_admin postgres 'SELECT pg_reload_conf()' >/dev/null
+
+local_title='Vialdex - \(Database Backup Folder Not Defined\)'
+chemist_title="$local_title - Shared Database lab on this computer as chemist"
+start_without_argument() {
+  HOME=$home "$copy/VialdexVersion" >"$work/third.log" 2>&1 &
+  pid=$!
+  program_log=$work/third.log
+}
+wait_for_main_window() { # its caption
+  wait_for_count "$pid" "$1" 1 "a start without --shared"
+  xdotool windowactivate --sync "$(windows "$pid" "$1" | head -n 1)"
+}
+database_menu() { # the item's underlined letter
+  keys alt+f
+  keys d
+  keys "$1"
+}
+
+start_without_argument
+wait_for_main_window "$local_title"
+database_menu h
+wait_for_count "$pid" 'Open Shared Database' 1 "File > Database > Open Shared Database…"
+# The focus is in the first empty box, the database's; then back to the
+# host, on to the port (kept) and the user.
+xdotool type --delay 20 lab
+keys shift+Tab shift+Tab ctrl+a
+xdotool type --delay 20 "$server"
+keys Tab Tab Tab ctrl+a
+xdotool type --delay 20 chemist
+keys Return
+wait_for_count "$pid" 'Open Shared Database' 0 "Open"
+wait_for_messages "$pid" 1 "the server asks for the password"
+xdotool type --delay 20 "$password"
+keys Return
+wait_for_count "$pid" "$chemist_title" 1 "the password given"
+messages "$pid" | grep -q . && fail "a message after the password"
+remembered=$home/.config/Vialdex/SharedDatabase.ini
+[ -f "$remembered" ] || fail "the choice was not remembered"
+grep -q "database=lab" "$remembered" || fail "the remembered choice names another database: $(cat "$remembered")"
+grep -rqF "$password" "$home" "$work"/*.log && fail "the password was written down"
+xdotool key Escape
+expect_program_ends "Esc after opening the shared database"
+echo "ok: Open Shared Database asked for the password and opened the database for the role"
+
+start_without_argument
+wait_for_messages "$pid" 1 "the remembered database asks for the password again"
+xdotool windowactivate --sync "$(messages "$pid" | head -n 1)"
+xdotool type --delay 20 "$password"
+keys Return
+wait_for_main_window "$chemist_title"
+database_menu l
+wait_for_count "$pid" "$local_title" 1 "File > Database > Open Local Database"
+[ ! -e "$remembered" ] || fail "Open Local Database left the choice remembered"
+xdotool key Escape
+expect_program_ends "Esc after Open Local Database"
+start_without_argument
+wait_for_main_window "$local_title"
+xdotool key Escape
+expect_program_ends "Esc in the file's window"
+echo "ok: the next start opened the remembered database; Open Local Database went back to the file for good"
