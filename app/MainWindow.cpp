@@ -25,6 +25,7 @@
 #include "app/records/StartUp.h"
 #include "app/search/Search.h"
 #include "app/search/SortOrder.h"
+#include "app/sharedwindow/SharedDatabaseCommands.h"
 #include "app/structures/StructureTable.h"
 #include "app/update/UpdateCommand.h"
 #include "app/web/Form2.h"
@@ -86,6 +87,10 @@ const CommandRow kCommands[] = {
     {&C::mnuAbout, nullptr, showAbout},
     // The record list, beside the written commands
     {&C::mnuRecordList, nullptr, showRecordList},
+    // The shared database, beside the written commands
+    {&C::mnuOpenShared, nullptr, openSharedDatabase},
+    {&C::mnuOpenLocal, nullptr, openLocalDatabase},
+    {&C::mnuRefresh, nullptr, refreshRecords},
     {&C::mnuExit, nullptr, exitProgram},
     // Update check and download
     {&C::mnuCheckUpdate, nullptr, checkForNewerVersion},
@@ -115,6 +120,7 @@ const KeyRow kKeys[] = {
     {Qt::Key_Right, Shift::Any, When::Normal, nextRecord},
     {Qt::Key_Left, Shift::Any, When::NormalWithPrevious, previousRecord},
     {Qt::Key_Escape, Shift::Any, When::Normal, exitProgram},
+    {Qt::Key_F5, Shift::Any, When::Normal, refreshRecords},
     {Qt::Key_U, Shift::CtrlAlone, When::Editing, updateRecord},
 };
 
@@ -154,7 +160,9 @@ std::unique_ptr<Form1> openMainWindow(const QString &programFolder, const Record
     QObject::connect(&window, &Form1::pictureHovered, &window, [&window] { showImagePathTooltip(window); });
     showToolTipAsPlainText(window.ui.chemstrimagebox);
     QObject::connect(&window, &Form1::reactivated, &window, [&window] { runActivationSequence(window); });
+    installSharedDatabaseSupport(window);
     startUp(window, recordsFolderNotice(records, programFolder));
+    followOpenDatabase(window);
     return form;
 }
 

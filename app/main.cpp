@@ -3,6 +3,7 @@
 #include "app/records/Captions.h"
 #include "app/records/Form1.h"
 #include "app/records/RecordsFolder.h"
+#include "app/sharedwindow/SharedDatabaseCommands.h"
 #include "app/update/InstalledBuild.h"
 #include "desktop/ProgramIcon.h"
 #include "files/ProgramFiles.h"
@@ -54,11 +55,14 @@ private:
 };
 
 // `--shared CONNINFO` opens a shared database in place of the file, for a
-// launcher that an administrator sets up; empty without it.
-QString sharedDatabaseArgument(const QStringList &arguments)
+// launcher that an administrator sets up; without it, the shared database
+// that the user chose last, if any; else the file (empty).
+QString sharedDatabaseToOpen(const QStringList &arguments)
 {
     const qsizetype at = arguments.indexOf(QStringLiteral("--shared"));
-    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+    if (at >= 0 && at + 1 < arguments.size())
+        return arguments.at(at + 1);
+    return vialdex::rememberedSharedDatabase();
 }
 
 } // namespace
@@ -81,7 +85,7 @@ int main(int argc, char *argv[])
                                                     : vialdex::ProgramFolderRecords::WhenWritable;
     const auto form = vialdex::openMainWindow(
         programFolder, vialdex::chooseRecordsFolder(programFolder, vialdex::userDataFolder(), keep), platform,
-        sharedDatabaseArgument(QCoreApplication::arguments()));
+        sharedDatabaseToOpen(QCoreApplication::arguments()));
     // The program ends when its main window closes, also when the window was
     // hidden (the hand-over to Update closes it from behind the download
     // window), and only then; the windows still open close with it.

@@ -85,6 +85,10 @@ public:
     // The folder browser, with the prompt written in it. The chosen folder,
     // or nothing when the user cancelled.
     virtual std::optional<QString> browseForFolder(QWidget *parent, const QString &prompt) = 0;
+    // Asks for a password, the typed characters not shown, with the prompt
+    // written above the box. The password, or nothing when the user
+    // cancelled; it is handed to the caller alone, never kept or shown.
+    virtual std::optional<QString> askPassword(QWidget *parent, const QString &caption, const QString &prompt) = 0;
     // Opens a web address or a local file with the desktop's program for it.
     virtual bool openAddress(const QUrl &address) = 0;
     // Starts a program without waiting for it.

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -263,6 +264,44 @@ std::optional<QString> QtPlatform::browseForFolder(QWidget *parent, const QStrin
     if (dialog.exec() != QDialog::Accepted || !tree->currentIndex().isValid())
         return std::nullopt;
     return QDir::cleanPath(folders.filePath(tree->currentIndex()));
+}
+
+// The box shows no typed character, takes no input method (which could
+// keep what was typed), and the password leaves it only as the answer.
+std::optional<QString> QtPlatform::askPassword(QWidget *parent, const QString &caption, const QString &prompt)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("PasswordPrompt"));
+    dialog.setWindowTitle(caption.isEmpty() ? m_programTitle : caption);
+
+    auto *promptLabel = new QLabel(prompt, &dialog);
+    promptLabel->setObjectName(QStringLiteral("PasswordPromptText"));
+    promptLabel->setTextFormat(Qt::PlainText);
+    promptLabel->setWordWrap(true);
+    auto *box = new QLineEdit(&dialog);
+    box->setObjectName(QStringLiteral("PasswordBox"));
+    box->setEchoMode(QLineEdit::Password);
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    promptLabel->setBuddy(box);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(promptLabel);
+    layout->addWidget(box);
+    layout->addWidget(buttons);
+    const QMargins margins = layout->contentsMargins();
+    dialog.resize(promptWidth(promptLabel->fontMetrics(), prompt) + margins.left() + margins.right(),
+                  dialog.sizeHint().height());
+
+    const bool given = dialog.exec() == QDialog::Accepted;
+    QString password = box->text();
+    box->clear();
+    if (!given)
+        return std::nullopt;
+    return password;
 }
 
 bool QtPlatform::openAddress(const QUrl &address)

@@ -17,6 +17,7 @@ public:
     std::optional<ChosenFile> saveFileName(QWidget *parent, const FileDialogRequest &request) override;
     std::unique_ptr<QPrinter> showPrintDialog(QWidget *parent) override;
     std::optional<QString> browseForFolder(QWidget *parent, const QString &prompt) override;
+    std::optional<QString> askPassword(QWidget *parent, const QString &caption, const QString &prompt) override;
     bool openAddress(const QUrl &address) override;
     bool startProgram(const QString &path) override;
     bool startProgramFromDescriptor(int descriptor, const QString &name) override;

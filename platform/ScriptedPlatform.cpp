@@ -124,6 +124,13 @@ std::optional<QString> ScriptedPlatform::browseForFolder(QWidget *, const QStrin
     return takeFirst<std::optional<QString>>(m_folderAnswers, std::nullopt);
 }
 
+std::optional<QString> ScriptedPlatform::askPassword(QWidget *, const QString &caption, const QString &prompt)
+{
+    passwordPrompts.push_back({caption, prompt});
+    runWhileShown();
+    return takeFirst<std::optional<QString>>(m_passwordAnswers, std::nullopt);
+}
+
 bool ScriptedPlatform::openAddress(const QUrl &address)
 {
     openedAddresses.push_back(address);
@@ -159,6 +166,7 @@ void ScriptedPlatform::clear()
     saveDialogs.clear();
     printDialogs = 0;
     folderDialogs.clear();
+    passwordPrompts.clear();
     openedAddresses.clear();
     startedPrograms.clear();
     progress.clear();
@@ -166,6 +174,7 @@ void ScriptedPlatform::clear()
     m_fileAnswers.clear();
     m_printAnswers.clear();
     m_folderAnswers.clear();
+    m_passwordAnswers.clear();
     m_cancelAt.reset();
     addressesOpen = true;
     whileShown = nullptr;

@@ -20,6 +20,7 @@ public:
     std::optional<ChosenFile> saveFileName(QWidget *parent, const FileDialogRequest &request) override;
     std::unique_ptr<QPrinter> showPrintDialog(QWidget *parent) override;
     std::optional<QString> browseForFolder(QWidget *parent, const QString &prompt) override;
+    std::optional<QString> askPassword(QWidget *parent, const QString &caption, const QString &prompt) override;
     bool openAddress(const QUrl &address) override;
     bool startProgram(const QString &path) override;
     // Noted in startedPrograms by name; never started.
@@ -38,6 +39,8 @@ public:
     // OK with a printer that prints into this PDF file, or (nothing) Cancel.
     void answerPrintDialog(std::optional<QString> pdfFile) { m_printAnswers.push_back(std::move(pdfFile)); }
     void answerFolder(std::optional<QString> folder) { m_folderAnswers.push_back(std::move(folder)); }
+    // The password typed, or (nothing) Cancel.
+    void answerPassword(std::optional<QString> password) { m_passwordAnswers.push_back(std::move(password)); }
     // The user cancels the next long piece of work once it has done this
     // much.
     void cancelProgressAt(qint64 done) { m_cancelAt = done; }
@@ -65,6 +68,12 @@ public:
     std::vector<FileDialogRequest> saveDialogs;
     int printDialogs = 0;
     QStringList folderDialogs;
+    // The caption and prompt of each password request (never an answer).
+    struct PasswordPrompt {
+        QString caption;
+        QString prompt;
+    };
+    std::vector<PasswordPrompt> passwordPrompts;
     std::vector<QUrl> openedAddresses;
     QStringList startedPrograms;
     // The label and total of each progress view, the last amount done
@@ -91,6 +100,7 @@ private:
     std::deque<std::optional<FileAnswer>> m_fileAnswers;
     std::deque<std::optional<QString>> m_printAnswers;
     std::deque<std::optional<QString>> m_folderAnswers;
+    std::deque<std::optional<QString>> m_passwordAnswers;
     std::optional<qint64> m_cancelAt;
 };
 

@@ -25,7 +25,7 @@ void DataBinding::open(const OpenProgress &progress)
     if (m_sharedDatabase.isEmpty()) {
         m_recordSet = std::make_unique<RecordSet>(m_databaseName, m_recordSource, progress);
     } else {
-        auto shared = std::make_unique<SharedRecordSet>(m_sharedDatabase, m_recordSource);
+        auto shared = std::make_unique<SharedRecordSet>(m_sharedDatabase, m_recordSource, m_askPassword);
         m_sharedDisplayName = shared->displayName();
         m_sharedTablesCreated = shared->tablesCreated();
         m_recordSet = std::move(shared);
@@ -35,6 +35,8 @@ void DataBinding::open(const OpenProgress &progress)
     showCurrentRecord();
     if (m_onDamage)
         m_recordSet->setDamageHandler(m_onDamage); // told now when opening found it
+    if (m_onLost)
+        m_recordSet->setLostHandler(m_onLost);
 }
 
 void DataBinding::Refresh()

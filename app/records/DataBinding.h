@@ -9,6 +9,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QLabel;
@@ -51,6 +52,14 @@ public:
     const QString &sharedDisplayName() const { return m_sharedDisplayName; }
     // Whether the last open made the tables in an empty shared database.
     bool sharedTablesCreated() const { return m_sharedTablesCreated; }
+    // Asked for the password of a shared database when the server wants one
+    // that ~/.pgpass does not give; nothing when the user gave none. The
+    // password is used for connecting only.
+    using PasswordRequest = std::function<std::optional<QString>(const QString &database)>;
+    void setPasswordRequest(PasswordRequest ask) { m_askPassword = std::move(ask); }
+    // Called once when the server of the shared database cannot be reached
+    // any more, with a sentence for the user (see RecordStore::setLostHandler).
+    void setLostHandler(std::function<void(const QString &)> handler) { m_onLost = std::move(handler); }
 
     // Opens the database file for exclusive use (or the shared database) and
     // the record source, with the cursor on the first record, and shows that record; progress hears
@@ -125,6 +134,8 @@ private:
     std::unique_ptr<RecordStore> m_recordSet;
     bool m_lent = false;
     std::function<void()> m_onDamage;
+    PasswordRequest m_askPassword;
+    std::function<void(const QString &)> m_onLost;
     std::function<void()> m_onRecordsChanged;
     std::function<void()> m_onRecordShown;
     // The record set and change count last told of (RecordStore::changeCount).

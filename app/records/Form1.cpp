@@ -688,6 +688,12 @@ const MenuRow kMenus[] = {
          QT_TRANSLATE_NOOP("vialdex::Form1", "&Select Database        Ctrl + F")),
     separator(&C::mnuDatabase),
     item(&C::mnuDatabase, &C::mnuClearDB, "mnuClearDB", QT_TRANSLATE_NOOP("vialdex::Form1", "&Clear Database")),
+    // Beside the written items: a lab's database on a server, and back.
+    separator(&C::mnuDatabase),
+    item(&C::mnuDatabase, &C::mnuOpenShared, "mnuOpenShared",
+         QT_TRANSLATE_NOOP("vialdex::Form1", "Open S&hared Database…")),
+    item(&C::mnuDatabase, &C::mnuOpenLocal, "mnuOpenLocal",
+         QT_TRANSLATE_NOOP("vialdex::Form1", "Open &Local Database")),
     separator(&C::mnuFile),
     item(&C::mnuFile, &C::mnuPrint, "mnuPrint", QT_TRANSLATE_NOOP("vialdex::Form1", "&Print          Ctrl + P")),
     separator(&C::mnuFile),
@@ -712,6 +718,8 @@ const MenuRow kMenus[] = {
     // written key uses, shown by the item itself (see buildMenus).
     separator(&C::mnuView),
     item(&C::mnuView, &C::mnuRecordList, "mnuRecordList", QT_TRANSLATE_NOOP("vialdex::Form1", "&Record List")),
+    item(&C::mnuView, &C::mnuRefresh, "mnuRefresh",
+         QT_TRANSLATE_NOOP("vialdex::Form1", "Re&fresh                      F5")),
     menu(nullptr, &C::mnuRecord, "mnuRecord", QT_TRANSLATE_NOOP("vialdex::Form1", "&Record")),
     item(&C::mnuRecord, &C::mnuNew, "mnuNew", QT_TRANSLATE_NOOP("vialdex::Form1", "&New             Ctrl + N")),
     separator(&C::mnuRecord),

@@ -75,10 +75,11 @@ public:
         // Menu bar
         QMenu *mnuFile, *mnuDatabase, *mnuExport;
         QAction *mnuExportSingle, *mnuExportDatabase, *mnuImport, *mnuBackup, *mnuSelectBackup, *mnuClearDB;
+        QAction *mnuOpenShared, *mnuOpenLocal;
         QAction *mnuPrint, *mnuExit;
         QMenu *mnuView;
         QAction *mnuNext, *mnuPrevious, *mnuFirst, *mnuLast, *mnuLink1, *mnuLink2, *mnuGoogle;
-        QAction *mnuRecordList;
+        QAction *mnuRecordList, *mnuRefresh;
         QMenu *mnuRecord;
         QAction *mnuNew, *mnuEdit, *mnuUpdate, *mnuDelete;
         QAction *mnuFillFromSmiles;

@@ -49,10 +49,9 @@ public:
     // Whether the server lets this user change the records.
     bool mayChange() const { return m_mayChange; }
     // Whether another connection changed the records since the last call.
-    bool othersChanged();
-    // Called once when the server cannot be reached any more, with a
-    // sentence for the user; again only after it was reached once more.
-    void setLostHandler(std::function<void(const QString &)> handler);
+    bool othersChanged() override;
+    int changeNoticeSocket() const override { return m_connection.socket(); }
+    void setLostHandler(std::function<void(const QString &)> handler) override;
 
     RecordSource recordSource() const override { return m_source; }
     void Refresh(RecordSource source) override;

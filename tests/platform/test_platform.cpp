@@ -10,10 +10,12 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -297,6 +299,48 @@ private slots:
         SeenFileDialog seen;
         inspectAndChoose(seen, QString(), 1);
         QVERIFY(!platform.saveFileName(nullptr, request));
+    }
+
+    void passwordPromptHidesWhatIsTyped_data()
+    {
+        QTest::addColumn<bool>("give"); // else Cancel
+        QTest::newRow("given") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    // The prompt stands in the window above a box that shows no typed
+    // character; OK hands over what was typed, Cancel nothing, and the box
+    // keeps nothing afterwards.
+    void passwordPromptHidesWhatIsTyped()
+    {
+        QFETCH(bool, give);
+        const QString prompt = QStringLiteral("The server of the shared database lab on db as ann asks for the password.");
+        QString title, shownPrompt, shownText;
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        QPointer<QLineEdit> box;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            shownPrompt = dialog->findChild<QLabel *>(QStringLiteral("PasswordPromptText"))->text();
+            box = dialog->findChild<QLineEdit *>(QStringLiteral("PasswordBox"));
+            QVERIFY(box);
+            QTest::keyClicks(box, QStringLiteral("s3cret pass"));
+            echo = box->echoMode();
+            shownText = box->displayText();
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            buttons->button(give ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+
+        QtPlatform platform(QStringLiteral("VialdexVersion"));
+        QWidget parent;
+        const std::optional<QString> password = platform.askPassword(&parent, QStringLiteral("Vialdex"), prompt);
+
+        QCOMPARE(title, QStringLiteral("Vialdex"));
+        QCOMPARE(shownPrompt, prompt);
+        QCOMPARE(echo, QLineEdit::Password);
+        QVERIFY(!shownText.contains(QStringLiteral("s3cret")));
+        QCOMPARE(password, give ? std::optional<QString>(QStringLiteral("s3cret pass")) : std::nullopt);
+        QVERIFY(!box || box->text().isEmpty());
     }
 
     // OK hands over the printer the dialog set up; Cancel hands over none.

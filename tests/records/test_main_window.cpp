@@ -362,13 +362,15 @@ private slots:
         QTest::newRow("File") << "mnuFile" << "&File" << QStringList{"mnuDatabase", "-", "mnuPrint", "-", "mnuExit"};
         QTest::newRow("Database") << "mnuDatabase"
                                   << "&Database"
-                                  << QStringList{"mnuExport",       "mnuImport", "-",         "mnuBackup",
-                                                 "mnuSelectBackup", "-",         "mnuClearDB"};
+                                  << QStringList{"mnuExport",     "mnuImport",     "-",
+                                                 "mnuBackup",     "mnuSelectBackup", "-",
+                                                 "mnuClearDB",    "-",             "mnuOpenShared",
+                                                 "mnuOpenLocal"};
         QTest::newRow("Export") << "mnuExport" << "&Export" << QStringList{"mnuExportSingle", "mnuExportDatabase"};
         QTest::newRow("View") << "mnuView"
                               << "&View" << QStringList{"mnuNext", "mnuPrevious", "mnuFirst", "mnuLast",
                                                         "-",       "mnuLink1",    "mnuLink2", "mnuGoogle",
-                                                        "-",       "mnuRecordList"};
+                                                        "-",       "mnuRecordList", "mnuRefresh"};
         QTest::newRow("Record") << "mnuRecord"
                                 << "&Record" << QStringList{"mnuNew",    "-", "mnuEdit",          "-", "mnuUpdate", "-",
                                                             "mnuDelete", "-", "mnuFillFromSmiles"};

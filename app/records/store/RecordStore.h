@@ -212,6 +212,20 @@ public:
     // it was so before the handler was set (while it was opened).
     virtual void setDamageHandler(std::function<void()> handler) = 0;
 
+    // A database that others use at the same time (on a server) tells of
+    // their changes and of a server that went away; the file, held for this
+    // program alone, has neither, and keeps these defaults.
+    //
+    // Whether another user changed the records since the last call; reads
+    // what the server sent without waiting.
+    virtual bool othersChanged() { return false; }
+    // The socket on which the server's word of such a change arrives, to be
+    // watched for reading; -1 while there is none (not connected).
+    virtual int changeNoticeSocket() const { return -1; }
+    // Called once when the server cannot be reached any more, with a
+    // sentence for the user; again only after it was reached once more.
+    virtual void setLostHandler(std::function<void(const QString &)>) {}
+
 protected:
     RecordStore() = default;
 };
