@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/records/store/RecordOrder.h"
+#include "app/records/store/RecordCursor.h"
 #include "app/records/store/RecordStore.h"
 #include "app/shared/PgConnection.h"
 
@@ -78,7 +78,7 @@ public:
     void CancelUpdate() override;
     void Delete() override;
     void DeleteAll() override;
-    EditMode editMode() const override { return m_mode; }
+    EditMode editMode() const override { return m_cursor.mode(); }
 
     bool addRecords(const std::vector<ChemicalRecord> &records, qint64 maxRecords,
                     const StoreProgress &progress = {}) override;
@@ -105,7 +105,10 @@ public:
     // The structure side table lives in the file; a shared database has none.
     SideTable *sideTable(const std::string &) const override { return nullptr; }
 
-    void setRepositionHandler(std::function<void()> handler) override { m_onReposition = std::move(handler); }
+    void setRepositionHandler(std::function<void()> handler) override
+    {
+        m_cursor.setRepositionHandler(std::move(handler));
+    }
     // The server tells of damage in its own log; the shared records are
     // never marked damaged by the program.
     void setDamageHandler(std::function<void()> handler) override;
@@ -116,16 +119,13 @@ private:
     void prepareTables();
     void listen();
     void loadOrder();
-    void goTo(Place place, std::size_t slot = 0);
+    void move(RecordCursor::Move move);
+    void goTo(CursorStop stop);
     void readCurrent();
-    void dropPendingChange();
-    void notifyReposition();
     void refuseUnlessMayChange() const;
-    void requireRecords() const;
     qint64 storeNewRecord();
     void storeEditedRecord();
     [[noreturn]] void refuseStaleUpdate(qint64 row);
-    std::vector<qint64> inPresentOrder(std::vector<qint64> rows) const;
 
     mutable PgConnection m_connection;
     RecordSource m_source;
@@ -133,17 +133,12 @@ private:
     bool m_mayChange = false;
     bool m_othersChanged = false;
 
-    RecordOrder m_order;
-    Place m_place = Place::BeforeFirst;
-    std::size_t m_slot = 0; // of the current record, or of the deleted one
+    RecordCursor m_cursor;
     ChemicalRecord m_current;
     qint64 m_currentVersion = 0;
     bool m_currentRead = false;
-    EditMode m_mode = EditMode::None;
-    ChemicalRecord m_pending;
     qint64 m_pendingVersion = 0; // of the record when Edit opened the change
     bool m_noMatch = false;
-    std::function<void()> m_onReposition;
     std::uint64_t m_changeCount = 0;
 };
 
