@@ -149,6 +149,24 @@ SharedRecordSet::SharedRecordSet(const QString &conninfo, RecordSource source, c
 
 SharedRecordSet::~SharedRecordSet() = default;
 
+// Runs work in one transaction, begun with the statement given: committed
+// when work gives a value that holds (a cancelled work gives none), rolled
+// back otherwise and on any failure.
+template<typename Work>
+auto SharedRecordSet::inTransaction(const char *begin, Work &&work) const
+{
+    m_connection.exec(begin);
+    try {
+        auto result = std::forward<Work>(work)();
+        m_connection.exec(result ? "COMMIT" : "ROLLBACK");
+        return result;
+    } catch (...) {
+        if (m_connection.isConnected())
+            m_connection.exec("ROLLBACK");
+        throw;
+    }
+}
+
 // Makes the tables in an empty database, all or none; a database whose user
 // may not create them is refused with a sentence that says so.
 void SharedRecordSet::prepareTables()
@@ -161,17 +179,11 @@ void SharedRecordSet::prepareTables()
                                     tr("The shared database %1 holds no Vialdex records, and its user may not make "
                                        "the tables for them.")
                                         .arg(m_connection.displayName()));
-        m_connection.exec("BEGIN");
-        try {
+        m_tablesCreated = inTransaction("BEGIN", [this] {
             for (const QString &statement : tableStatements())
                 m_connection.exec(statement);
-            m_connection.exec("COMMIT");
-        } catch (const RecordSetError &) {
-            if (m_connection.isConnected())
-                m_connection.exec("ROLLBACK");
-            throw;
-        }
-        m_tablesCreated = true;
+            return true;
+        });
     }
     const PgResult rights = m_connection.exec("SELECT has_table_privilege('data1', 'INSERT') "
                                               "AND has_table_privilege('data1', 'UPDATE') "
@@ -206,6 +218,20 @@ void SharedRecordSet::refuseUnlessMayChange() const
     if (!m_mayChange)
         throw RecordSetError(tr("You may only read the shared database %1; the server refuses every change by this "
                                 "user.")
+                                 .arg(m_connection.displayName()));
+}
+
+bool SharedRecordSet::mayReplaceAll() const
+{
+    return m_connection.exec("SELECT has_table_privilege('data1', 'TRUNCATE')").boolean(0, 0);
+}
+
+void SharedRecordSet::refuseUnlessMayReplaceAll() const
+{
+    refuseUnlessMayChange();
+    if (!mayReplaceAll())
+        throw RecordSetError(tr("Clearing the shared database %1 or replacing all its records needs the rights of "
+                                "its owner, which this user does not have. Ask the administrator of the database.")
                                  .arg(m_connection.displayName()));
 }
 
@@ -479,8 +505,8 @@ void SharedRecordSet::Delete()
 
 void SharedRecordSet::DeleteAll()
 {
-    refuseUnlessMayChange();
-    m_connection.exec("DELETE FROM data1");
+    refuseUnlessMayReplaceAll();
+    m_connection.exec("TRUNCATE data1");
     ++m_changeCount;
     m_cursor.order().clear();
     m_cursor.closeChange();
@@ -510,22 +536,64 @@ std::optional<std::vector<qint64>> SharedRecordSet::writeRecords(qint64 count, c
     refuseUnlessMayChange();
     const qint64 stored = m_connection.exec("SELECT count(*) FROM data1").integer(0, 0);
     refuseAdding(m_cursor.mode(), stored, count, maxRecords);
-    const QString insert = insertStatement();
-    std::optional<std::vector<qint64>> rows;
-    m_connection.exec("BEGIN");
-    try {
-        rows = writeEach(count, records, progress, [&](const ChemicalRecord &record) {
-            return m_connection.exec(insert, boundValues(record)).integer(0, 0);
-        });
-        m_connection.exec(rows ? "COMMIT" : "ROLLBACK");
-    } catch (const RecordSetError &) {
-        if (m_connection.isConnected())
-            m_connection.exec("ROLLBACK");
-        throw;
-    }
+    const std::optional<std::vector<qint64>> rows =
+        inTransaction("BEGIN", [&] { return insertRecords(count, records, progress); });
     if (rows)
         ++m_changeCount;
     return rows;
+}
+
+// Inside a transaction: each record into the table; nothing when progress
+// cancelled.
+std::optional<std::vector<qint64>> SharedRecordSet::insertRecords(qint64 count, const RecordStream &records,
+                                                                  const StoreProgress &progress)
+{
+    const QString insert = insertStatement();
+    return writeEach(count, records, progress, [&](const ChemicalRecord &record) {
+        return m_connection.exec(insert, boundValues(record)).integer(0, 0);
+    });
+}
+
+bool SharedRecordSet::replaceAllRecords(qint64 count, const RecordStream &records, qint64 maxRecords,
+                                        const StoreProgress &progress)
+{
+    m_cursor.dropPendingChange();
+    refuseUnlessMayReplaceAll();
+    refuseAdding(m_cursor.mode(), 0, count, maxRecords);
+    const bool replaced = inTransaction("BEGIN", [&] {
+        m_connection.exec("TRUNCATE data1");
+        return insertRecords(count, records, progress).has_value();
+    });
+    if (replaced)
+        Refresh(m_source);
+    return replaced;
+}
+
+bool SharedRecordSet::fillEmpty(qint64 count, const RecordStream &records, const StoreProgress &progress)
+{
+    m_cursor.dropPendingChange();
+    refuseUnlessMayChange();
+    const bool filled = inTransaction("BEGIN", [&] {
+        // Readers go on; another writer waits until this copy is stored or given up.
+        m_connection.exec("LOCK TABLE data1 IN EXCLUSIVE MODE");
+        if (m_connection.exec("SELECT EXISTS (SELECT 1 FROM data1)").boolean(0, 0))
+            throw RecordSetError(tr("The shared database %1 already holds records. Records are copied only into an "
+                                    "empty shared database; nothing was copied.")
+                                     .arg(m_connection.displayName()));
+        return insertRecords(count, records, progress).has_value();
+    });
+    if (filled)
+        Refresh(m_source);
+    return filled;
+}
+
+bool SharedRecordSet::readSnapshot(const SnapshotReader &read) const
+{
+    return inTransaction("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", [&] {
+        const qint64 count = m_connection.exec("SELECT count(*) FROM data1").integer(0, 0);
+        const RecordStream records = [this](const RecordVisitor &visit) { return forEachRecord(visit); };
+        return read(count, records);
+    });
 }
 
 void SharedRecordSet::joinRecords(const std::vector<qint64> &rows)

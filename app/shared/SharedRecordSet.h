@@ -33,7 +33,8 @@ namespace vialdex {
 //   vialdex_data1 (LISTEN/NOTIFY); othersChanged() reads it.
 //
 // Rights are the server's: a role that may only read the table browses,
-// and every change is refused with a sentence that says so.
+// and every change is refused with a sentence that says so. Clearing or
+// replacing all records needs the owner's rights (TRUNCATE on the table).
 class SharedRecordSet final : public RecordStore {
 public:
     // Connects and opens the record source, with the cursor on the first
@@ -50,6 +51,28 @@ public:
     bool mayChange() const { return m_mayChange; }
     // Whether another connection changed the records since the last call.
     bool othersChanged();
+    // Whether this user may clear or replace all records: the table's owner,
+    // or a role that the owner let empty it (TRUNCATE).
+    bool mayReplaceAll() const;
+    // Replaces every record by the count records of the stream, in one
+    // transaction: a failure, a cancel through progress or a broken
+    // connection leaves the records as they were. Refused without the
+    // owner's rights, and beyond maxRecords. The order is read anew with the
+    // cursor on the first record. Returns false when cancelled.
+    bool replaceAllRecords(qint64 count, const RecordStream &records, qint64 maxRecords,
+                           const StoreProgress &progress = {});
+    // Stores the count records of the stream into the shared database,
+    // which must hold none (others are kept from adding meanwhile), in one
+    // transaction; refused with a sentence when it holds records. The order
+    // is read anew with the cursor on the first record. Returns false when
+    // cancelled, with nothing stored.
+    bool fillEmpty(qint64 count, const RecordStream &records, const StoreProgress &progress = {});
+    // Hands read the number of records and a stream of them in table order,
+    // all as they stood at one moment (one REPEATABLE READ transaction),
+    // while others go on changing them. Returns what read returns.
+    using SnapshotReader = std::function<bool(qint64 count, const RecordStream &records)>;
+    bool readSnapshot(const SnapshotReader &read) const;
+
     // Called once when the server cannot be reached any more, with a
     // sentence for the user; again only after it was reached once more.
     void setLostHandler(std::function<void(const QString &)> handler);
@@ -123,6 +146,11 @@ private:
     void goTo(CursorStop stop);
     void readCurrent();
     void refuseUnlessMayChange() const;
+    void refuseUnlessMayReplaceAll() const;
+    std::optional<std::vector<qint64>> insertRecords(qint64 count, const RecordStream &records,
+                                                     const StoreProgress &progress);
+    template<typename Work>
+    auto inTransaction(const char *begin, Work &&work) const;
     qint64 storeNewRecord();
     void storeEditedRecord();
     [[noreturn]] void refuseStaleUpdate(qint64 row);

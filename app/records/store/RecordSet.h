@@ -35,6 +35,10 @@ class TextIndexWriter;
 // itself in engineText), systemError the errno behind it, or 0.
 QString plainDatabaseReason(int errorCode, const QString &engineText, int systemError);
 
+// Writes an empty table DATA1, in the layout that RecordSet opens, into a
+// new file or an empty one (a database of no tables). Throws RecordSetError.
+void makeEmptyDatabaseFile(const QString &path);
+
 // The records of DATA1 in the file Vialdex.mdb, in one order, with a cursor
 // (see RecordStore), held for exclusive use.
 //
