@@ -60,6 +60,7 @@ const AvailabilityRow kAvailability[] = {
     {&C::mnuBackup,            E,      D,    D},
     {&C::mnuClearDB,           E,      D,    D},
     {&C::mnuSelectBackup,      E,      D,    K},
+    {&C::mnuCopyToShared,      E,      D,    D},
     {&C::mnuPrint,             E,      D,    D},
     {&C::mnuExit,              E,      D,    D},
     {&C::mnuSortAZ,            E,      D,    D},

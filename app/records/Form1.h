@@ -75,6 +75,7 @@ public:
         // Menu bar
         QMenu *mnuFile, *mnuDatabase, *mnuExport;
         QAction *mnuExportSingle, *mnuExportDatabase, *mnuImport, *mnuBackup, *mnuSelectBackup, *mnuClearDB;
+        QAction *mnuCopyToShared;
         QAction *mnuPrint, *mnuExit;
         QMenu *mnuView;
         QAction *mnuNext, *mnuPrevious, *mnuFirst, *mnuLast, *mnuLink1, *mnuLink2, *mnuGoogle;

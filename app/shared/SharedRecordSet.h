@@ -52,8 +52,10 @@ public:
     // Whether another connection changed the records since the last call.
     bool othersChanged();
     // Whether this user may clear or replace all records: the table's owner,
-    // or a role that the owner let empty it (TRUNCATE).
+    // or a role that the owner let empty it (TRUNCATE); refused with a
+    // sentence that says so otherwise.
     bool mayReplaceAll() const;
+    void refuseUnlessMayReplaceAll() const;
     // Replaces every record by the count records of the stream, in one
     // transaction: a failure, a cancel through progress or a broken
     // connection leaves the records as they were. Refused without the
@@ -146,7 +148,6 @@ private:
     void goTo(CursorStop stop);
     void readCurrent();
     void refuseUnlessMayChange() const;
-    void refuseUnlessMayReplaceAll() const;
     std::optional<std::vector<qint64>> insertRecords(qint64 count, const RecordStream &records,
                                                      const StoreProgress &progress);
     template<typename Work>
