@@ -532,6 +532,46 @@ private slots:
         QCOMPARE(recordsOf(RecordSet(back)), linesOf(localRecords()));
     }
 
+    // A client killed (SIGKILL) in the middle of its writing leaves every
+    // record whole: an Update stored all its values or none, an import
+    // none of its records, and no lock behind.
+    void aClientKilledWhileWritingLeavesTheRecordsWhole_data()
+    {
+        QTest::addColumn<QString>("writing");
+        QTest::newRow("Update after Update") << "update";
+        QTest::newRow("an import of many records") << "import";
+    }
+    void aClientKilledWhileWritingLeavesTheRecordsWhole()
+    {
+        QFETCH(QString, writing);
+        SharedDatabase database;
+        SharedRecordSet records(database.conninfo());
+        QVERIFY(records.addRecords(kThree, 1000));
+
+        QProcess writer;
+        writer.start(QStringLiteral(VIALDEX_SHARED_WRITER), {database.conninfo(), writing});
+        QVERIFY(writer.waitForReadyRead(30000));
+        QCOMPARE(writer.readLine(), QByteArray("writing\n"));
+        QTest::qWait(200); // well inside its writing
+        writer.kill();
+        QVERIFY(writer.waitForFinished(10000));
+
+        records.Refresh(RecordSource::Table);
+        if (writing == QLatin1String("update")) {
+            QCOMPARE(records.RecordCount(), 3);
+            QVERIFY(records.value(Column::Name).startsWith(QLatin1String("round ")));
+            QCOMPARE(records.value(Column::CAS), records.value(Column::Name));
+        } else {
+            QCOMPARE(recordsOf(records), linesOf(kThree));
+        }
+        records.MoveFirst(); // no lock of the killed client is left on the record
+        records.Edit();
+        records.setValue(Column::Name, QStringLiteral("Acetone, after the kill"));
+        records.Update();
+        records.Refresh(RecordSource::Table);
+        QCOMPARE(currentName(records), QStringLiteral("Acetone, after the kill"));
+    }
+
     // Values go to the server bound, never as SQL: quotes and semicolons
     // are stored and found as typed.
     void valuesAreBoundNotSpliced()
