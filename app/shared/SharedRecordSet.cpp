@@ -31,6 +31,14 @@ QString keyName(Column column)
     return sharedName(column) + QStringLiteral("_key");
 }
 
+// The key as its index holds it: in the "C" collation, byte by byte, which
+// the index is made in so that it serves whatever the database's own
+// collation is. A comparison in another collation would read every row.
+QString indexedKey(Column column)
+{
+    return keyName(column) + QStringLiteral(" COLLATE \"C\"");
+}
+
 bool isSearchColumn(Column column)
 {
     return std::find(kSearchColumns.begin(), kSearchColumns.end(), column) != kSearchColumns.end();
@@ -127,7 +135,7 @@ QString orderKey(Column column)
     if (column == Column::MolWeight)
         return QStringLiteral("coalesce(substring(%1 from '^\\s*([-+]?[0-9]*\\.?[0-9]+)')::float8, 0)")
             .arg(sharedName(column));
-    return keyName(column) + QStringLiteral(" COLLATE \"C\"");
+    return indexedKey(column);
 }
 
 } // namespace
@@ -347,7 +355,7 @@ void SharedRecordSet::FindFirst(Column column, const QString &text)
                                  .arg(QString::fromLatin1(columnName(column))));
     m_cursor.dropPendingChange();
     const PgResult found = m_connection.exec(
-        QStringLiteral("SELECT row_id FROM data1 WHERE %1 = %2").arg(keyName(column), keyOf(QStringLiteral("$1"))),
+        QStringLiteral("SELECT row_id FROM data1 WHERE %1 = %2").arg(indexedKey(column), keyOf(QStringLiteral("$1"))),
         {text.toUtf8()});
     const std::vector<qint64> first = m_cursor.inPresentOrder(rowIds(found));
     m_noMatch = first.empty();
@@ -362,7 +370,7 @@ std::optional<qint64> SharedRecordSet::otherHolderOfCurrentValue(Column column) 
         return std::nullopt;
     const PgResult held = m_connection.exec(
         QStringLiteral("SELECT min(row_id) FROM data1 WHERE %1 = %2 AND row_id <> $2")
-            .arg(keyName(column), keyOf(QStringLiteral("$1"))),
+            .arg(indexedKey(column), keyOf(QStringLiteral("$1"))),
         {m_current[column].toUtf8(), bound(m_cursor.row())});
     if (held.isNull(0, 0))
         return std::nullopt;
