@@ -7,6 +7,8 @@
 #include "app/shared/PgConnection.h"
 #include "app/shared/SharedCopies.h"
 #include "app/shared/SharedRecordSet.h"
+#include "app/structures/MemoryStructures.h"
+#include "tests/support/SearchCollector.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -570,6 +572,82 @@ private slots:
         records.Update();
         records.Refresh(RecordSource::Table);
         QCOMPARE(currentName(records), QStringLiteral("Acetone, after the kill"));
+    }
+
+    // Search by structure on a shared database: the records' SMILES codes
+    // read into memory, and the three searches over them.
+    void structuresOfSharedRecordsAreSearched_data()
+    {
+        QTest::addColumn<structures::StructureSearchKind>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("threshold");
+        QTest::addColumn<QStringList>("names");
+        using Kind = structures::StructureSearchKind;
+        QTest::newRow("exact, written otherwise") << Kind::Exact << "OCC" << 0.7 << QStringList{"Ethanol"};
+        QTest::newRow("exact, Kekulé benzene") << Kind::Exact << "C1=CC=CC=C1" << 0.7 << QStringList{"Benzene"};
+        QTest::newRow("substructure: a benzene ring")
+            << Kind::Substructure << "c1ccccc1" << 0.7 << QStringList{"Benzene", "Phenol", "Toluene"};
+        QTest::newRow("substructure: a carboxyl") << Kind::Substructure << "C(=O)[OH]" << 0.7
+                                                  << QStringList{"Acetic acid"};
+        QTest::newRow("similar, very") << Kind::Similar << "Cc1ccccc1" << 0.95 << QStringList{"Toluene"};
+        QTest::newRow("no match") << Kind::Substructure << "[Cl]" << 0.7 << QStringList{};
+    }
+    void structuresOfSharedRecordsAreSearched()
+    {
+        QFETCH(structures::StructureSearchKind, kind);
+        QFETCH(QString, code);
+        QFETCH(double, threshold);
+        QFETCH(QStringList, names);
+        SharedDatabase database;
+        SharedRecordSet records(database.conninfo());
+        std::vector<ChemicalRecord> molecules;
+        for (const auto &[name, smiles] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"Ethanol", "CCO"}, {"Acetic acid", "CC(=O)O"}, {"Benzene", "c1ccccc1"}, {"Toluene", "Cc1ccccc1"},
+                 {"Phenol", "Oc1ccccc1"}, {"No structure", ""}, {"Open ring", "C1CC"}}) {
+            ChemicalRecord record = chemical(QString::fromUtf8(name), QString());
+            record[Column::SMILES] = QString::fromUtf8(smiles);
+            molecules.push_back(record);
+        }
+        QVERIFY(records.addRecords(molecules, 1000));
+
+        QList<int> told;
+        const std::unique_ptr<structures::MemoryStructures> structures =
+            structures::MemoryStructures::read(records, [&told](int percent) {
+                told << percent;
+                return true;
+            });
+        QVERIFY(structures);
+        QCOMPARE(structures->readableCount(), std::size_t(5));
+        QCOMPARE(told.back(), 100);
+
+        auto prepared = structures::StructureQuery::prepare(code, kind, threshold);
+        QVERIFY(std::holds_alternative<structures::StructureQuery>(prepared));
+        const auto &query = std::get<structures::StructureQuery>(prepared);
+        std::vector<qint64> rows;
+        if (kind == structures::StructureSearchKind::Exact) {
+            rows = structures->exactRows(query);
+        } else {
+            test::Collector collector;
+            const auto search = structures->search(query, collector.sink(), std::chrono::seconds(30));
+            const test::Outcome outcome = collector.wait();
+            QCOMPARE(outcome.end, structures::SearchEnd::Finished);
+            for (const structures::StructureHit &hit : outcome.hits)
+                rows.push_back(hit.row);
+        }
+        QStringList found;
+        for (qint64 row : rows)
+            found << records.recordAtRow(row).value()[Column::Name];
+        found.sort();
+        QCOMPARE(found, names);
+    }
+
+    void readingTheStructuresCanBeCancelled()
+    {
+        SharedDatabase database;
+        SharedRecordSet records(database.conninfo());
+        QVERIFY(records.addRecords(kThree, 1000));
+        QVERIFY(!structures::MemoryStructures::read(records, [](int) { return false; }));
+        QCOMPARE(records.RecordCount(), 3); // the connection is free for the next command
     }
 
     // Values go to the server bound, never as SQL: quotes and semicolons

@@ -2,6 +2,7 @@
 // (tests/support/pg_server.sh): two windows as two chemists on one database.
 
 #include "app/MainWindow.h"
+#include "app/recordlist/RecordListWindow.h"
 #include "app/records/Form1.h"
 #include "app/records/RecordsFolder.h"
 #include "app/records/store/RecordSet.h"
@@ -13,7 +14,12 @@
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/WindowTest.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QtTest>
 
 using namespace vialdex;
@@ -302,6 +308,43 @@ private slots:
         QCOMPARE(namesIn(SharedRecordSet(connectionTo(m_database))), expected);
         QCOMPARE(chemist.platform.messages[0].icon,
                  copied || !local ? MessageIcon::Information : MessageIcon::Critical);
+    }
+
+    // The record list searches a shared database by structure too, with
+    // the structures read into memory; a record added in the window is
+    // searched at once after.
+    void theRecordListSearchesSharedRecordsByStructure()
+    {
+        std::vector<ChemicalRecord> molecules;
+        for (const auto &[name, smiles] : {std::pair{"CHLOROBENZENE", "Clc1ccccc1"}, std::pair{"BENZENE", "c1ccccc1"},
+                                           std::pair{"4-CHLOROTOLUENE", "Cc1ccc(Cl)cc1"}}) {
+            ChemicalRecord record = chemical(QString::fromLatin1(name));
+            record[Column::SMILES] = QString::fromLatin1(smiles);
+            molecules.push_back(record);
+        }
+        seed(molecules);
+        Chemist chemist(connectionTo(m_database));
+        test::trigger(chemist.form->ui.mnuRecordList);
+        auto *list = chemist.form->findChild<RecordListWindow *>();
+        QVERIFY(list);
+        list->findChild<QComboBox *>(QStringLiteral("searchKind"))->setCurrentIndex(1);
+        list->findChild<QComboBox *>(QStringLiteral("structureKind"))->setCurrentIndex(1); // Substructure
+        QTest::keyClicks(list->findChild<QLineEdit *>(QStringLiteral("searchBox")), QStringLiteral("Cl"));
+        const auto listed = [list] {
+            QStringList names;
+            const QAbstractItemModel *model = list->findChild<QTableView *>(QStringLiteral("recordTable"))->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                names << model->index(row, 0).data().toString();
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE(listed(), (QStringList{"4-CHLOROTOLUENE", "CHLOROBENZENE"}));
+
+        test::trigger(chemist.form->ui.mnuNew);
+        setBoxText(chemist.form->ui.nametxt, QStringLiteral("CHLOROFORM"));
+        setBoxText(chemist.form->ui.smilestxt, QStringLiteral("ClC(Cl)Cl"));
+        test::trigger(chemist.form->ui.mnuUpdate);
+        QTRY_COMPARE(listed(), (QStringList{"4-CHLOROTOLUENE", "CHLOROBENZENE", "CHLOROFORM"}));
     }
 };
 
