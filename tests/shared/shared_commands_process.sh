@@ -45,7 +45,13 @@ active_title() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
 active_window() { xdotool getactivewindow 2>/dev/null || true; }
 title_is() { [ "$(active_title)" = "$1" ]; }
 main_is_active() { [ "$(active_window)" = "$main" ]; }
-other_window_titled() { [ "$(active_window)" != "$1" ] && title_is "$2"; }
+# A window with the title, neither the one given nor the main window (whose
+# title may be the same, "Vialdex").
+other_window_titled() {
+  local active
+  active=$(active_window)
+  [ "$active" != "$1" ] && [ "$active" != "$main" ] && title_is "$2"
+}
 
 start_program() { # the main window's title, then the program's arguments
   local title=$1
