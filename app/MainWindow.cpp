@@ -26,6 +26,7 @@
 #include "app/search/Search.h"
 #include "app/search/SortOrder.h"
 #include "app/sharedwindow/SharedDatabaseCommands.h"
+#include "app/sharedcommands/SharedMaintenanceCommands.h"
 #include "app/structures/StructureTable.h"
 #include "app/update/UpdateCommand.h"
 #include "app/web/Form2.h"
@@ -69,8 +70,9 @@ const CommandRow kCommands[] = {
     {&C::mnuSortZA, nullptr, sortZtoA},
     // Database maintenance; Clear Database is the click of the hidden cleardbbtn
     {&C::mnuOptions, nullptr, showOptions},
-    {&C::mnuBackup, nullptr, backupDatabase},
-    {&C::mnuSelectBackup, nullptr, selectDatabase},
+    {&C::mnuBackup, nullptr, backupDatabaseInUse},
+    {&C::mnuSelectBackup, nullptr, selectDatabaseInUse},
+    {&C::mnuCopyToShared, nullptr, whenChangesCanBeSaved<copyToSharedDatabase>},
     {&C::mnuClearDB, &C::cleardbbtn, whenChangesCanBeSaved<clearDatabase>},
     // Export and print
     {&C::mnuExportSingle, nullptr, exportSingleRecord},
@@ -110,8 +112,8 @@ const KeyRow kKeys[] = {
     {Qt::Key_A, Shift::CtrlAlone, When::Normal, sortAtoZ},
     {Qt::Key_Z, Shift::CtrlAlone, When::Normal, sortZtoA},
     {Qt::Key_P, Shift::CtrlAlone, When::Normal, printShownRecord},
-    {Qt::Key_B, Shift::CtrlAlone, When::Normal, backupDatabase},
-    {Qt::Key_F, Shift::CtrlAlone, When::Normal, selectDatabase},
+    {Qt::Key_B, Shift::CtrlAlone, When::Normal, backupDatabaseInUse},
+    {Qt::Key_F, Shift::CtrlAlone, When::Normal, selectDatabaseInUse},
     {Qt::Key_1, Shift::Any, When::Normal, openLink1},
     {Qt::Key_2, Shift::Any, When::Normal, openLink2},
     {Qt::Key_3, Shift::Any, When::Normal, searchTheWeb},

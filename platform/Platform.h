@@ -82,6 +82,11 @@ public:
     // The printer the user chose, set up as he chose it (copies, page range),
     // ready to be painted on; nothing when he cancelled.
     virtual std::unique_ptr<QPrinter> showPrintDialog(QWidget *parent) = 0;
+    // Asks for one line of text, with the prompt written above the box and
+    // the box holding text at first. The text typed, or nothing when the
+    // user cancelled.
+    virtual std::optional<QString> askText(QWidget *parent, const QString &caption, const QString &prompt,
+                                           const QString &text = {}) = 0;
     // The folder browser, with the prompt written in it. The chosen folder,
     // or nothing when the user cancelled.
     virtual std::optional<QString> browseForFolder(QWidget *parent, const QString &prompt) = 0;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -208,6 +209,21 @@ std::unique_ptr<QPrinter> QtPlatform::showPrintDialog(QWidget *parent)
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
     return printer;
+}
+
+std::optional<QString> QtPlatform::askText(QWidget *parent, const QString &caption, const QString &prompt,
+                                           const QString &text)
+{
+    QInputDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("TextPrompt"));
+    dialog.setWindowTitle(caption.isEmpty() ? m_programTitle : caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(text);
+    dialog.resize(std::max(dialog.sizeHint().width(), promptWidth(dialog.fontMetrics(), prompt)),
+                  dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 // The prompt stands whole inside the dialog, above a tree of the folders

@@ -16,6 +16,8 @@ public:
     std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) override;
     std::optional<ChosenFile> saveFileName(QWidget *parent, const FileDialogRequest &request) override;
     std::unique_ptr<QPrinter> showPrintDialog(QWidget *parent) override;
+    std::optional<QString> askText(QWidget *parent, const QString &caption, const QString &prompt,
+                                   const QString &text) override;
     std::optional<QString> browseForFolder(QWidget *parent, const QString &prompt) override;
     std::optional<QString> askPassword(QWidget *parent, const QString &caption, const QString &prompt) override;
     bool openAddress(const QUrl &address) override;

@@ -103,6 +103,14 @@ std::optional<ChosenFile> ScriptedPlatform::saveFileName(QWidget *, const FileDi
     return ChosenFile{answer->fileName, answer->filterIndex.value_or(request.filterIndex)};
 }
 
+std::optional<QString> ScriptedPlatform::askText(QWidget *, const QString &caption, const QString &prompt,
+                                                 const QString &text)
+{
+    textPrompts.push_back({caption, prompt, text});
+    runWhileShown();
+    return takeFirst<std::optional<QString>>(m_textAnswers, std::nullopt);
+}
+
 std::unique_ptr<QPrinter> ScriptedPlatform::showPrintDialog(QWidget *)
 {
     ++printDialogs;
@@ -165,6 +173,7 @@ void ScriptedPlatform::clear()
     openDialogs.clear();
     saveDialogs.clear();
     printDialogs = 0;
+    textPrompts.clear();
     folderDialogs.clear();
     passwordPrompts.clear();
     openedAddresses.clear();
@@ -173,6 +182,7 @@ void ScriptedPlatform::clear()
     m_messageAnswers.clear();
     m_fileAnswers.clear();
     m_printAnswers.clear();
+    m_textAnswers.clear();
     m_folderAnswers.clear();
     m_passwordAnswers.clear();
     m_cancelAt.reset();

@@ -19,6 +19,8 @@ public:
     std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) override;
     std::optional<ChosenFile> saveFileName(QWidget *parent, const FileDialogRequest &request) override;
     std::unique_ptr<QPrinter> showPrintDialog(QWidget *parent) override;
+    std::optional<QString> askText(QWidget *parent, const QString &caption, const QString &prompt,
+                                   const QString &text) override;
     std::optional<QString> browseForFolder(QWidget *parent, const QString &prompt) override;
     std::optional<QString> askPassword(QWidget *parent, const QString &caption, const QString &prompt) override;
     bool openAddress(const QUrl &address) override;
@@ -41,6 +43,8 @@ public:
     void answerFolder(std::optional<QString> folder) { m_folderAnswers.push_back(std::move(folder)); }
     // The password typed, or (nothing) Cancel.
     void answerPassword(std::optional<QString> password) { m_passwordAnswers.push_back(std::move(password)); }
+    // The text typed into the next text prompt, or (nothing) Cancel.
+    void answerText(std::optional<QString> text) { m_textAnswers.push_back(std::move(text)); }
     // The user cancels the next long piece of work once it has done this
     // much.
     void cancelProgressAt(qint64 done) { m_cancelAt = done; }
@@ -67,6 +71,13 @@ public:
     std::vector<FileDialogRequest> openDialogs;
     std::vector<FileDialogRequest> saveDialogs;
     int printDialogs = 0;
+    // The caption, prompt and first text of each text prompt.
+    struct TextPrompt {
+        QString caption;
+        QString prompt;
+        QString text;
+    };
+    std::vector<TextPrompt> textPrompts;
     QStringList folderDialogs;
     // The caption and prompt of each password request (never an answer).
     struct PasswordPrompt {
@@ -99,6 +110,7 @@ private:
     std::deque<MessageResult> m_messageAnswers;
     std::deque<std::optional<FileAnswer>> m_fileAnswers;
     std::deque<std::optional<QString>> m_printAnswers;
+    std::deque<std::optional<QString>> m_textAnswers;
     std::deque<std::optional<QString>> m_folderAnswers;
     std::deque<std::optional<QString>> m_passwordAnswers;
     std::optional<qint64> m_cancelAt;

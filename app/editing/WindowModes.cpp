@@ -63,6 +63,7 @@ const AvailabilityRow kAvailability[] = {
     {&C::mnuOpenLocal,         E,      D,    D},
     {&C::mnuRefresh,           E,      D,    D},
     {&C::mnuSelectBackup,      E,      D,    K},
+    {&C::mnuCopyToShared,      E,      D,    D},
     {&C::mnuPrint,             E,      D,    D},
     {&C::mnuExit,              E,      D,    D},
     {&C::mnuSortAZ,            E,      D,    D},

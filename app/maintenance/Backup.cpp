@@ -33,6 +33,22 @@ MessageBoxRequest confirmMessage()
             MessageIcon::Question, 2};
 }
 
+// Copies the released database file into the backup folder; the path of
+// the backup. Throws FileCopyError.
+QString copyIntoBackupFolder(Form1 &form, const QString &backupFolder)
+{
+    const QString database = databaseFilePath(form.recordsFolder());
+    return writeBackup(form, backupFolder, [&](const QString &folder) {
+        const auto progress = form.platform().showProgress(
+            &form, QCoreApplication::translate("vialdex::Backup", "Backing up the database..."),
+            QFileInfo(database).size(), Cancel::Offered);
+        return std::make_unique<StagedCopy>(database, folder,
+                                            [&progress](qint64 done, qint64) { return progress->setDone(done); });
+    });
+}
+
+} // namespace
+
 // An empty table is said, but backed up all the same.
 void tellWhenEmpty(Form1 &form)
 {
@@ -40,9 +56,7 @@ void tellWhenEmpty(Form1 &form)
         form.platform().showMessage(&form, emptyTableMessage());
 }
 
-// Copies the released database file into the backup folder; the path of
-// the backup. Throws FileCopyError.
-QString copyIntoBackupFolder(Form1 &form, const QString &backupFolder)
+QString writeBackup(Form1 &form, const QString &backupFolder, const BackupStager &stage)
 {
     const QString failure = makeBackupFolder(backupFolder);
     if (!failure.isEmpty())
@@ -50,16 +64,24 @@ QString copyIntoBackupFolder(Form1 &form, const QString &backupFolder)
             QCoreApplication::translate("vialdex::Backup", "The backup folder \"%1\" cannot be created: %2")
                 .arg(backupFolder, failure));
     const QString backup = QDir(backupFolder).filePath(backupFileName(form.platform().currentDateTime()));
-    const QString database = databaseFilePath(form.recordsFolder());
-    const auto progress = form.platform().showProgress(
-        &form, QCoreApplication::translate("vialdex::Backup", "Backing up the database..."), QFileInfo(database).size(),
-        Cancel::Offered);
-    StagedCopy copy(database, backupFolder, [&progress](qint64 done, qint64) { return progress->setDone(done); });
-    copy.moveTo(backup, StagedCopy::Existing::Keep);
+    stage(backupFolder)->moveTo(backup, StagedCopy::Existing::Keep);
     return backup;
 }
 
-} // namespace
+void tellBackupSaved(Form1 &form, const QString &backup)
+{
+    form.platform().showMessage(
+        &form, {QCoreApplication::translate("vialdex::Backup", "Database file has been saved to %1").arg(backup),
+                QCoreApplication::translate("vialdex::Backup", "Backup Database Message"), MessageButtons::Ok,
+                MessageIcon::Information});
+}
+
+void tellBackupFailed(Form1 &form, const QString &why)
+{
+    form.platform().showMessage(
+        &form,
+        failureMessage(QCoreApplication::translate("vialdex::Backup", "The database was not backed up."), why));
+}
 
 QString backupFileName(const QDateTime &moment)
 {
@@ -82,16 +104,11 @@ void backupDatabase(Form1 &form)
     try {
         backup = copyIntoBackupFolder(form, *backupFolder);
     } catch (const FileCopyError &e) {
-        form.platform().showMessage(
-            &form, failureMessage(QCoreApplication::translate("vialdex::Backup", "The database was not backed up."),
-                                  e.message()));
+        tellBackupFailed(form, e.message());
         released.takeBack();
         return;
     }
-    form.platform().showMessage(
-        &form, {QCoreApplication::translate("vialdex::Backup", "Database file has been saved to %1").arg(backup),
-                QCoreApplication::translate("vialdex::Backup", "Backup Database Message"), MessageButtons::Ok,
-                MessageIcon::Information});
+    tellBackupSaved(form, backup);
     restartProgram(form, released);
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "app/maintenance/StagedCopy.h"
+
 #include <QDateTime>
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 namespace vialdex {
 
@@ -17,5 +22,19 @@ QString backupFileName(const QDateTime &moment);
 // is reported, nothing half-written is left, and the program goes on where
 // it was without restarting.
 void backupDatabase(Form1 &form);
+
+// The steps of a backup that any database shares.
+//
+// Tells the user when there are no records (they are backed up all the
+// same).
+void tellWhenEmpty(Form1 &form);
+// Makes the backup folder when it is missing, has stage write the backup
+// into a staged file in it, and gives that file its dated name. Returns the
+// backup's path. Throws FileCopyError.
+using BackupStager = std::function<std::unique_ptr<StagedCopy>(const QString &backupFolder)>;
+QString writeBackup(Form1 &form, const QString &backupFolder, const BackupStager &stage);
+// Tells where the backup went, or why it failed.
+void tellBackupSaved(Form1 &form, const QString &backup);
+void tellBackupFailed(Form1 &form, const QString &why);
 
 } // namespace vialdex

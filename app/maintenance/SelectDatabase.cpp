@@ -27,18 +27,6 @@ const TranslatedText kNotReplaced{"vialdex::SelectDatabase",
 // need not be as large as its file.
 constexpr qint64 kPercent = 100;
 
-std::optional<QString> askForDatabaseFile(Form1 &form, const QString &backupFolder)
-{
-    FileDialogRequest request;
-    request.title = QCoreApplication::translate("vialdex::SelectDatabase", "Select Database Backup File");
-    request.initialFolder = backupFolder;
-    request.filter = QCoreApplication::translate("vialdex::SelectDatabase", "Microsoft Access Database|*.MDB");
-    std::optional<QString> file = form.platform().openFileName(&form, request);
-    if (file && namesNoFile(*file))
-        return std::nullopt;
-    return file;
-}
-
 bool isTheDatabaseItself(const QString &chosen, const QString &database)
 {
     return QFileInfo(chosen).canonicalFilePath() == QFileInfo(database).canonicalFilePath();
@@ -111,6 +99,20 @@ QString refusedCopy(const QString &chosen, const QString &programFolder, const S
     return notSound(chosen, sentence(why));
 }
 
+} // namespace
+
+std::optional<QString> askForDatabaseFile(Form1 &form, const QString &backupFolder)
+{
+    FileDialogRequest request;
+    request.title = QCoreApplication::translate("vialdex::SelectDatabase", "Select Database Backup File");
+    request.initialFolder = backupFolder;
+    request.filter = QCoreApplication::translate("vialdex::SelectDatabase", "Microsoft Access Database|*.MDB");
+    std::optional<QString> file = form.platform().openFileName(&form, request);
+    if (file && namesNoFile(*file))
+        return std::nullopt;
+    return file;
+}
+
 // A copy of the chosen database as SQLite reads it, in the records folder,
 // taken into use as a record set (which also prepares its search keys) and
 // read through whole: a file that is not a sound Vialdex database goes no
@@ -138,7 +140,10 @@ std::unique_ptr<StagedCopy> checkedCopy(Form1 &form, const QString &chosen)
     return copy;
 }
 
-} // namespace
+void tellNotReplaced(Form1 &form, const QString &why)
+{
+    form.platform().showMessage(&form, failureMessage(kNotReplaced, why));
+}
 
 void selectDatabase(Form1 &form)
 {
@@ -161,7 +166,7 @@ void selectDatabase(Form1 &form)
     try {
         copy = checkedCopy(form, *chosen);
     } catch (const FileCopyError &e) {
-        form.platform().showMessage(&form, failureMessage(kNotReplaced, e.message()));
+        tellNotReplaced(form, e.message());
         return;
     }
     makeBackupFolder(*backupFolder);
@@ -169,7 +174,7 @@ void selectDatabase(Form1 &form)
     try {
         copy->moveTo(database, StagedCopy::Existing::Replace);
     } catch (const FileCopyError &e) {
-        form.platform().showMessage(&form, failureMessage(kNotReplaced, e.message()));
+        tellNotReplaced(form, e.message());
         released.takeBack();
         return;
     }

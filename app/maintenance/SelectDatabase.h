@@ -1,5 +1,12 @@
 #pragma once
 
+#include "app/maintenance/StagedCopy.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
 namespace vialdex {
 
 class Form1;
@@ -12,5 +19,17 @@ class Form1;
 // database is taken. The replacement is one atomic rename, so the program
 // folder always holds either the old database or the new one, whole.
 void selectDatabase(Form1 &form);
+
+// The steps of Select Database that any database shares.
+//
+// Asks for the database file to take, starting in the backup folder;
+// nothing when the user cancelled.
+std::optional<QString> askForDatabaseFile(Form1 &form, const QString &backupFolder);
+// A copy of the chosen database as SQLite reads it, staged in the records
+// folder and checked whole as a Vialdex database. Throws FileCopyError
+// saying why the file cannot be taken.
+std::unique_ptr<StagedCopy> checkedCopy(Form1 &form, const QString &chosen);
+// "The database was not replaced." with the reason, for the user.
+void tellNotReplaced(Form1 &form, const QString &why);
 
 } // namespace vialdex

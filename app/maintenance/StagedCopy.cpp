@@ -31,9 +31,14 @@ QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 FileCopyError notWritten(const QString &source, const QString &copy)
 {
     const QString reason = systemError(); // before anything else sets errno
+    const QString folder = shown(QFileInfo(copy).absolutePath());
+    if (source.isEmpty()) // written by the program, not copied from a file
+        return FileCopyError(
+            QCoreApplication::translate("vialdex::StagedCopy", "The file cannot be written in the folder \"%1\": %2")
+                .arg(folder, reason));
     return FileCopyError(QCoreApplication::translate("vialdex::StagedCopy",
                                                      "The copy of \"%1\" cannot be written in the folder \"%2\": %3")
-                             .arg(shown(source), shown(QFileInfo(copy).absolutePath()), reason));
+                             .arg(shown(source), folder, reason));
 }
 
 // One step of the copy, of at most count bytes: in the kernel where the
@@ -115,6 +120,26 @@ StagedCopy::StagedCopy(const QString &source, const QString &folder, const CopyP
     if (content == Content::Bytes && !input.open(QIODevice::ReadOnly))
         throw FileCopyError(QCoreApplication::translate("vialdex::StagedCopy", "The file \"%1\" cannot be read: %2")
                                 .arg(shown(source), input.errorString()));
+    stage(folder, source, [&](QFile &output) {
+        if (content == Content::Bytes) {
+            keepPermissions(input, output);
+            copyBytes(input, output, progress);
+        } else {
+            copyDatabase(source, output, progress);
+        }
+    });
+}
+
+StagedCopy::StagedCopy(const QString &folder, const FileWriter &write)
+{
+    stage(folder, QString(), [&](QFile &output) {
+        if (!write(output.fileName()))
+            throw FileCopyError(QCoreApplication::translate("vialdex::StagedCopy", "The copy was cancelled."));
+    });
+}
+
+void StagedCopy::stage(const QString &folder, const QString &source, const std::function<void(QFile &)> &fill)
+{
     if (!QFileInfo(folder).isDir())
         throw FileCopyError(
             QCoreApplication::translate("vialdex::StagedCopy", "The folder \"%1\" does not exist.").arg(shown(folder)));
@@ -124,12 +149,7 @@ StagedCopy::StagedCopy(const QString &source, const QString &folder, const CopyP
             QCoreApplication::translate("vialdex::StagedCopy", "No file can be written in the folder \"%1\": %2")
                 .arg(shown(folder), output.errorString()));
     m_hold.emplace(output.fileName());
-    if (content == Content::Bytes) {
-        keepPermissions(input, output);
-        copyBytes(input, output, progress);
-    } else {
-        copyDatabase(source, output, progress);
-    }
+    fill(output);
     if (!output.flush() || !syncFile(output.handle()))
         throw notWritten(source, output.fileName());
     output.setAutoRemove(false);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QFile;
+
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -41,6 +43,11 @@ public:
     // cancelled; DatabaseCopyError when SQLite cannot read a database.
     StagedCopy(const QString &source, const QString &folder, const CopyProgress &progress = {},
                Content content = Content::Bytes);
+    // Writes the temporary file in folder itself: write gets its path (an
+    // empty file) and returns false when the user cancelled. A failure is
+    // told as write throws it (a FileCopyError that says what it copies).
+    using FileWriter = std::function<bool(const QString &path)>;
+    StagedCopy(const QString &folder, const FileWriter &write);
     ~StagedCopy();
     StagedCopy(const StagedCopy &) = delete;
     StagedCopy &operator=(const StagedCopy &) = delete;
@@ -56,6 +63,9 @@ public:
     void moveTo(const QString &destination, Existing existing);
 
 private:
+    // Makes the temporary file in folder, has fill write it, and syncs it.
+    void stage(const QString &folder, const QString &source, const std::function<void(QFile &)> &fill);
+
     QString m_path;
     std::optional<TemporaryFileHold> m_hold; // until the copy has its final name
     bool m_moved = false;

@@ -234,9 +234,8 @@ void RecordListWindow::startStructureSearch()
         header->setSortIndicator(RecordListModel::kSimilarityColumn, Qt::DescendingOrder);
     else if (header->sortIndicatorSection() >= RecordListModel::kSimilarityColumn)
         header->setSortIndicator(-1, Qt::AscendingOrder);
+    structures::StructureSearcher *table = structureSearcher();
     showUnreadableCount();
-    RecordStore *records = m_model.records();
-    structures::StructureTable *table = records ? structures::StructureTable::of(*records) : nullptr;
     if (!table) {
         m_statusLine->setText(tr("The records cannot be searched by structure."));
         return;
@@ -324,16 +323,53 @@ void RecordListWindow::structureSearchEnded(quint64 generation, SearchEnd end)
 
 void RecordListWindow::showUnreadableCount()
 {
-    RecordStore *records = m_model.records();
-    const structures::StructureTable *table = records ? structures::StructureTable::of(*records) : nullptr;
+    const RecordStore *records = m_model.records();
+    const structures::StructureSearcher *table = heldStructureSearcher();
     qint64 unreadable = 0;
-    if (table)
+    if (records && table)
         unreadable = records->RecordCount() - static_cast<qint64>(table->readableCount());
     const QString number = QLocale(QLocale::English).toString(unreadable);
     m_unreadableLabel->setText(unreadable <= 0 ? QString()
                                : unreadable == 1 ? tr("1 record has no readable structure")
                                                  : tr("%1 records have no readable structure").arg(number));
     m_unreadableLabel->setVisible(searchesByStructure() && unreadable > 0);
+}
+
+// The file's structure table; for records that keep none (a shared
+// database's), their structures read into memory the first time they are
+// searched, and again once the records changed or were read anew.
+structures::StructureSearcher *RecordListWindow::structureSearcher()
+{
+    RecordStore *records = m_model.records();
+    if (!records)
+        return nullptr;
+    if (structures::StructureTable *table = structures::StructureTable::of(*records))
+        return table;
+    if (heldStructureSearcher())
+        return m_memoryStructures.get();
+    m_memoryStructures.reset();
+    m_memoryStructures = structures::MemoryStructures::read(*records, [this](int percent) {
+        m_statusLine->setText(tr("Reading the structures of the records... %1%").arg(percent));
+        m_statusLine->repaint();
+        return true;
+    });
+    m_memoryHeldFor = {records, records->changeCount()};
+    m_statusLine->clear();
+    return m_memoryStructures.get();
+}
+
+// The searcher already at hand: the structure table, or the structures in
+// memory while they are those of the present records.
+const structures::StructureSearcher *RecordListWindow::heldStructureSearcher() const
+{
+    const RecordStore *records = m_model.records();
+    if (!records)
+        return nullptr;
+    if (const structures::StructureTable *table = structures::StructureTable::of(*records))
+        return table;
+    if (m_memoryStructures && m_memoryHeldFor == std::pair{records, records->changeCount()})
+        return m_memoryStructures.get();
+    return nullptr;
 }
 
 void RecordListWindow::findSimilar(const QString &smiles, qint64 ownRow)

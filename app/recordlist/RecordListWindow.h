@@ -6,10 +6,13 @@
 #include <QWidget>
 
 #include "app/chemistry/SmilesChemistry.h"
+#include "app/structures/MemoryStructures.h"
 #include "app/structures/StructureSearch.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -75,6 +78,8 @@ private:
     void takeStructureHits(quint64 generation, std::vector<structures::StructureHit> hits);
     void structureSearchEnded(quint64 generation, structures::SearchEnd end);
     void showUnreadableCount();
+    structures::StructureSearcher *structureSearcher();
+    const structures::StructureSearcher *heldStructureSearcher() const;
 
     RecordListModel m_model;
     ChooseRecord m_choose;
@@ -95,6 +100,10 @@ private:
     bool m_searching = false;
     qint64 m_ownRow = -1;          // put first by findSimilar
     bool m_focusListOnHits = false; // set by findSimilar
+    // The structures of records that keep no structure table, read into
+    // memory for the records and change count they were read at.
+    std::unique_ptr<structures::MemoryStructures> m_memoryStructures;
+    std::pair<const RecordStore *, std::uint64_t> m_memoryHeldFor{nullptr, 0};
 };
 
 // "1,234 records", "1 record", "0 records".

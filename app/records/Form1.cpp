@@ -694,6 +694,8 @@ const MenuRow kMenus[] = {
          QT_TRANSLATE_NOOP("vialdex::Form1", "Open S&hared Database…")),
     item(&C::mnuDatabase, &C::mnuOpenLocal, "mnuOpenLocal",
          QT_TRANSLATE_NOOP("vialdex::Form1", "Open &Local Database")),
+    item(&C::mnuDatabase, &C::mnuCopyToShared, "mnuCopyToShared",
+         QT_TRANSLATE_NOOP("vialdex::Form1", "Cop&y to Shared Database…")),
     separator(&C::mnuFile),
     item(&C::mnuFile, &C::mnuPrint, "mnuPrint", QT_TRANSLATE_NOOP("vialdex::Form1", "&Print          Ctrl + P")),
     separator(&C::mnuFile),

@@ -76,6 +76,7 @@ public:
         QMenu *mnuFile, *mnuDatabase, *mnuExport;
         QAction *mnuExportSingle, *mnuExportDatabase, *mnuImport, *mnuBackup, *mnuSelectBackup, *mnuClearDB;
         QAction *mnuOpenShared, *mnuOpenLocal;
+        QAction *mnuCopyToShared;
         QAction *mnuPrint, *mnuExit;
         QMenu *mnuView;
         QAction *mnuNext, *mnuPrevious, *mnuFirst, *mnuLast, *mnuLink1, *mnuLink2, *mnuGoogle;

@@ -9,6 +9,7 @@
 #include <libpq-fe.h>
 
 #include <cstring>
+#include <exception>
 
 namespace vialdex {
 
@@ -275,6 +276,15 @@ PgResult PgConnection::exec(const QString &sql, const std::vector<PgValue> &valu
     return exec(sql.toUtf8().constData(), values);
 }
 
+void PgConnection::cancelRunningQuery()
+{
+    if (PGcancel *cancel = PQgetCancel(m_conn.get())) {
+        char ignored[256];
+        PQcancel(cancel, ignored, sizeof ignored);
+        PQfreeCancel(cancel);
+    }
+}
+
 bool PgConnection::forEachRow(const QString &sql, const std::function<bool(const PgResult &row)> &visit)
 {
     reconnectWhenBroken();
@@ -282,18 +292,21 @@ bool PgConnection::forEachRow(const QString &sql, const std::function<bool(const
         || !PQsetSingleRowMode(m_conn.get()))
         failWith(nullptr);
     bool wanted = true;
+    std::exception_ptr visitFailure;
     pg_result *failure = nullptr;
     while (pg_result *result = PQgetResult(m_conn.get())) {
         const ExecStatusType status = PQresultStatus(result);
         if (status == PGRES_SINGLE_TUPLE && wanted) {
             const PgResult row(result);
-            if (!visit(row)) {
+            bool more = false;
+            try {
+                more = visit(row);
+            } catch (...) {
+                visitFailure = std::current_exception();
+            }
+            if (!more) {
                 wanted = false; // the rest is read and dropped: the connection must be free again
-                if (PGcancel *cancel = PQgetCancel(m_conn.get())) {
-                    char ignored[256];
-                    PQcancel(cancel, ignored, sizeof ignored);
-                    PQfreeCancel(cancel);
-                }
+                cancelRunningQuery();
             }
         } else if (status == PGRES_FATAL_ERROR && wanted && !failure) {
             failure = result;
@@ -301,6 +314,8 @@ bool PgConnection::forEachRow(const QString &sql, const std::function<bool(const
             PQclear(result);
         }
     }
+    if (visitFailure)
+        std::rethrow_exception(visitFailure);
     if (failure)
         failWith(failure);
     return wanted;

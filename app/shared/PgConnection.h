@@ -72,7 +72,8 @@ public:
     PgResult exec(const QString &sql, const std::vector<PgValue> &values = {});
 
     // Runs a query and hands its rows to visit one at a time, without
-    // holding the whole answer; visit returns false to stop reading.
+    // holding the whole answer; visit returns false to stop reading. What
+    // visit throws reaches the caller once the connection is free again.
     bool forEachRow(const QString &sql, const std::function<bool(const PgResult &row)> &visit);
 
     // Whether the server told of a change by another connection on the
@@ -91,6 +92,7 @@ public:
 
 private:
     void reconnectWhenBroken();
+    void cancelRunningQuery();
     [[noreturn]] void failWith(pg_result *result);
     QString lostText() const;
 

@@ -1,9 +1,9 @@
 #include "app/shared/SharedRecordSet.h"
 
+#include "app/records/store/AddedRecords.h"
 #include "app/records/store/TextIndex.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -29,6 +29,14 @@ QString sharedName(Column column)
 QString keyName(Column column)
 {
     return sharedName(column) + QStringLiteral("_key");
+}
+
+// The key as its index holds it: in the "C" collation, byte by byte, which
+// the index is made in so that it serves whatever the database's own
+// collation is. A comparison in another collation would read every row.
+QString indexedKey(Column column)
+{
+    return keyName(column) + QStringLiteral(" COLLATE \"C\"");
 }
 
 bool isSearchColumn(Column column)
@@ -127,10 +135,8 @@ QString orderKey(Column column)
     if (column == Column::MolWeight)
         return QStringLiteral("coalesce(substring(%1 from '^\\s*([-+]?[0-9]*\\.?[0-9]+)')::float8, 0)")
             .arg(sharedName(column));
-    return keyName(column) + QStringLiteral(" COLLATE \"C\"");
+    return indexedKey(column);
 }
-
-const QString kNoCurrentRecord = QStringLiteral("No current record.");
 
 } // namespace
 
@@ -151,6 +157,24 @@ SharedRecordSet::SharedRecordSet(const QString &conninfo, RecordSource source, c
 
 SharedRecordSet::~SharedRecordSet() = default;
 
+// Runs work in one transaction, begun with the statement given: committed
+// when work gives a value that holds (a cancelled work gives none), rolled
+// back otherwise and on any failure.
+template<typename Work>
+auto SharedRecordSet::inTransaction(const char *begin, Work &&work) const
+{
+    m_connection.exec(begin);
+    try {
+        auto result = std::forward<Work>(work)();
+        m_connection.exec(result ? "COMMIT" : "ROLLBACK");
+        return result;
+    } catch (...) {
+        if (m_connection.isConnected())
+            m_connection.exec("ROLLBACK");
+        throw;
+    }
+}
+
 // Makes the tables in an empty database, all or none; a database whose user
 // may not create them is refused with a sentence that says so.
 void SharedRecordSet::prepareTables()
@@ -163,17 +187,11 @@ void SharedRecordSet::prepareTables()
                                     tr("The shared database %1 holds no Vialdex records, and its user may not make "
                                        "the tables for them.")
                                         .arg(m_connection.displayName()));
-        m_connection.exec("BEGIN");
-        try {
+        m_tablesCreated = inTransaction("BEGIN", [this] {
             for (const QString &statement : tableStatements())
                 m_connection.exec(statement);
-            m_connection.exec("COMMIT");
-        } catch (const RecordSetError &) {
-            if (m_connection.isConnected())
-                m_connection.exec("ROLLBACK");
-            throw;
-        }
-        m_tablesCreated = true;
+            return true;
+        });
     }
     const PgResult rights = m_connection.exec("SELECT has_table_privilege('data1', 'INSERT') "
                                               "AND has_table_privilege('data1', 'UPDATE') "
@@ -211,26 +229,30 @@ void SharedRecordSet::refuseUnlessMayChange() const
                                  .arg(m_connection.displayName()));
 }
 
-void SharedRecordSet::requireRecords() const
+bool SharedRecordSet::mayReplaceAll() const
 {
-    if (m_order.count() == 0)
-        throw RecordSetError(kNoCurrentRecord);
+    return m_connection.exec("SELECT has_table_privilege('data1', 'TRUNCATE')").boolean(0, 0);
+}
+
+void SharedRecordSet::refuseUnlessMayReplaceAll() const
+{
+    refuseUnlessMayChange();
+    if (!mayReplaceAll())
+        throw RecordSetError(tr("Clearing the shared database %1 or replacing all its records needs the rights of "
+                                "its owner, which this user does not have. Ask the administrator of the database.")
+                                 .arg(m_connection.displayName()));
 }
 
 void SharedRecordSet::Refresh(RecordSource source)
 {
     ++m_changeCount;
     m_source = source;
-    m_mode = EditMode::None;
-    m_pending = ChemicalRecord{};
+    m_cursor.closeChange();
     m_noMatch = false;
     m_connection.takeNotification(kChannel); // what is read now is up to date
     m_othersChanged = false;
     loadOrder();
-    if (m_order.count() == 0)
-        goTo(Place::BeforeFirst);
-    else
-        goTo(Place::OnRecord, m_order.slotAt(0));
+    goTo(m_cursor.startStop());
 }
 
 void SharedRecordSet::loadOrder()
@@ -240,77 +262,67 @@ void SharedRecordSet::loadOrder()
         query = "SELECT row_id FROM data1 ORDER BY name_key COLLATE \"C\", row_id";
     else if (m_source == RecordSource::ZtoA)
         query = "SELECT row_id FROM data1 ORDER BY name_key COLLATE \"C\" DESC, row_id";
-    m_order.assign(rowIds(m_connection.exec(query)));
+    m_cursor.order().assign(rowIds(m_connection.exec(query)));
 }
 
 int SharedRecordSet::RecordCount() const
 {
-    return static_cast<int>(m_order.count());
+    return static_cast<int>(m_cursor.order().count());
 }
 
 int SharedRecordSet::AbsolutePosition() const
 {
-    if (m_place != Place::OnRecord || m_mode == EditMode::Adding)
-        return -1;
-    return static_cast<int>(m_order.position(m_slot));
+    return m_cursor.absolutePosition();
 }
 
 void SharedRecordSet::setAbsolutePosition(int position)
 {
-    if (position < 0 || static_cast<std::size_t>(position) >= m_order.count())
-        throw RecordSetError(QStringLiteral("No record at position %1.").arg(position));
-    dropPendingChange();
-    goTo(Place::OnRecord, m_order.slotAt(static_cast<std::size_t>(position)));
+    const CursorStop stop = m_cursor.stopAt(position);
+    m_cursor.dropPendingChange();
+    goTo(stop);
 }
 
 bool SharedRecordSet::Eof() const
 {
-    return m_order.count() == 0 || m_place == Place::AfterLast;
+    return m_cursor.eof();
 }
 
 bool SharedRecordSet::Bof() const
 {
-    return m_order.count() == 0 || m_place == Place::BeforeFirst;
+    return m_cursor.bof();
 }
 
 void SharedRecordSet::MoveFirst()
 {
-    dropPendingChange();
-    requireRecords();
-    goTo(Place::OnRecord, m_order.slotAt(0));
+    move(RecordCursor::Move::First);
 }
 
 void SharedRecordSet::MoveLast()
 {
-    dropPendingChange();
-    requireRecords();
-    goTo(Place::OnRecord, m_order.slotAt(m_order.count() - 1));
+    move(RecordCursor::Move::Last);
 }
 
 void SharedRecordSet::MoveNext()
 {
-    dropPendingChange();
-    if (Eof())
-        throw RecordSetError(kNoCurrentRecord);
-    const CursorStop stop = nextStop(m_order, {m_place, m_slot});
-    goTo(stop.place, stop.slot);
+    move(RecordCursor::Move::Next);
 }
 
 void SharedRecordSet::MovePrevious()
 {
-    dropPendingChange();
-    if (Bof())
-        throw RecordSetError(kNoCurrentRecord);
-    const CursorStop stop = previousStop(m_order, {m_place, m_slot});
-    goTo(stop.place, stop.slot);
+    move(RecordCursor::Move::Previous);
 }
 
-void SharedRecordSet::goTo(Place place, std::size_t slot)
+void SharedRecordSet::move(RecordCursor::Move move)
 {
-    m_place = place;
-    m_slot = slot;
+    m_cursor.dropPendingChange();
+    goTo(m_cursor.stopFor(move));
+}
+
+void SharedRecordSet::goTo(CursorStop stop)
+{
+    m_cursor.standAt(stop);
     readCurrent();
-    notifyReposition();
+    m_cursor.notifyReposition();
 }
 
 // The record is read anew at every move, so that a change by another
@@ -320,12 +332,12 @@ void SharedRecordSet::readCurrent()
 {
     m_current = ChemicalRecord{};
     m_currentRead = false;
-    if (m_place != Place::OnRecord)
+    if (!m_cursor.onRecord())
         return;
     try {
         const PgResult found = m_connection.exec(
             QStringLiteral("SELECT row_version, %1 FROM data1 WHERE row_id = $1").arg(allColumns()),
-            {bound(m_order.row(m_slot))});
+            {bound(m_cursor.row())});
         if (found.rows() == 1) {
             m_currentVersion = found.integer(0, 0);
             m_current = recordOf(found, 0, 1);
@@ -336,45 +348,30 @@ void SharedRecordSet::readCurrent()
     }
 }
 
-void SharedRecordSet::dropPendingChange()
-{
-    const bool wasAdding = m_mode == EditMode::Adding;
-    m_mode = EditMode::None;
-    m_pending = ChemicalRecord{};
-    if (wasAdding)
-        notifyReposition();
-}
-
-void SharedRecordSet::notifyReposition()
-{
-    if (m_onReposition)
-        m_onReposition();
-}
-
 void SharedRecordSet::FindFirst(Column column, const QString &text)
 {
     if (!isSearchColumn(column))
         throw RecordSetError(QStringLiteral("The column %1 cannot be searched.")
                                  .arg(QString::fromLatin1(columnName(column))));
-    dropPendingChange();
+    m_cursor.dropPendingChange();
     const PgResult found = m_connection.exec(
-        QStringLiteral("SELECT row_id FROM data1 WHERE %1 = %2").arg(keyName(column), keyOf(QStringLiteral("$1"))),
+        QStringLiteral("SELECT row_id FROM data1 WHERE %1 = %2").arg(indexedKey(column), keyOf(QStringLiteral("$1"))),
         {text.toUtf8()});
-    const std::vector<qint64> first = inPresentOrder(rowIds(found));
+    const std::vector<qint64> first = m_cursor.inPresentOrder(rowIds(found));
     m_noMatch = first.empty();
     if (!first.empty())
-        goTo(Place::OnRecord, *m_order.slotOf(first.front()));
+        goTo({Place::OnRecord, *m_cursor.order().slotOf(first.front())});
 }
 
 std::optional<qint64> SharedRecordSet::otherHolderOfCurrentValue(Column column) const
 {
-    if (!isSearchColumn(column) || m_mode == EditMode::Adding || m_place != Place::OnRecord || !m_currentRead
+    if (!isSearchColumn(column) || m_cursor.mode() == EditMode::Adding || !m_cursor.onRecord() || !m_currentRead
         || m_current[column].trimmed().isEmpty())
         return std::nullopt;
     const PgResult held = m_connection.exec(
         QStringLiteral("SELECT min(row_id) FROM data1 WHERE %1 = %2 AND row_id <> $2")
-            .arg(keyName(column), keyOf(QStringLiteral("$1"))),
-        {m_current[column].toUtf8(), bound(m_order.row(m_slot))});
+            .arg(indexedKey(column), keyOf(QStringLiteral("$1"))),
+        {m_current[column].toUtf8(), bound(m_cursor.row())});
     if (held.isNull(0, 0))
         return std::nullopt;
     return held.integer(0, 0);
@@ -382,98 +379,94 @@ std::optional<qint64> SharedRecordSet::otherHolderOfCurrentValue(Column column) 
 
 void SharedRecordSet::Edit()
 {
-    if (m_place != Place::OnRecord)
-        throw RecordSetError(kNoCurrentRecord);
+    if (!m_cursor.onRecord())
+        throw RecordSetError(noCurrentRecordText());
     const qint64 shownVersion = m_currentVersion;
     readCurrent(); // the change starts from the record as it is now
     if (!m_currentRead) {
-        notifyReposition();
+        m_cursor.notifyReposition();
         throw RecordSetError(tr("The current record is no longer in the shared database; someone else deleted it."));
     }
-    dropPendingChange();
-    m_pending = m_current;
+    m_cursor.dropPendingChange();
+    m_cursor.openChange(EditMode::Editing, m_current);
     m_pendingVersion = m_currentVersion;
-    m_mode = EditMode::Editing;
     if (m_currentVersion != shownVersion)
-        notifyReposition(); // someone else changed it since it was shown
+        m_cursor.notifyReposition(); // someone else changed it since it was shown
 }
 
 void SharedRecordSet::AddNew()
 {
-    m_mode = EditMode::Adding;
-    m_pending = ChemicalRecord{};
-    notifyReposition();
+    m_cursor.openChange(EditMode::Adding);
+    m_cursor.notifyReposition();
 }
 
 void SharedRecordSet::CancelUpdate()
 {
-    const bool wasEditing = m_mode == EditMode::Editing;
-    dropPendingChange();
+    const bool wasEditing = m_cursor.mode() == EditMode::Editing;
+    m_cursor.dropPendingChange();
     if (wasEditing) {
         readCurrent(); // shows the record as it is now, after a refused Update
-        notifyReposition();
+        m_cursor.notifyReposition();
     }
 }
 
 const ChemicalRecord *SharedRecordSet::currentRecord() const
 {
-    if (m_mode != EditMode::None)
-        return &m_pending;
-    return m_place == Place::OnRecord && m_currentRead ? &m_current : nullptr;
+    if (m_cursor.mode() != EditMode::None)
+        return &m_cursor.pending();
+    return m_cursor.onRecord() && m_currentRead ? &m_current : nullptr;
 }
 
 QString SharedRecordSet::value(Column column) const
 {
     const ChemicalRecord *record = currentRecord();
     if (!record)
-        throw RecordSetError(kNoCurrentRecord);
+        throw RecordSetError(noCurrentRecordText());
     return (*record)[column];
 }
 
 void SharedRecordSet::setValue(Column column, const QString &text)
 {
-    if (m_mode == EditMode::None)
-        throw RecordSetError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
-    if (text.isEmpty() && m_pending[column].isEmpty())
+    m_cursor.requireOpenChange();
+    if (text.isEmpty() && m_cursor.pending()[column].isEmpty())
         return;
-    m_pending[column] = text;
+    m_cursor.pending()[column] = text;
 }
 
 // A failed Update, refused or cut off, keeps the change open with every
 // value, so that nothing typed is lost.
 void SharedRecordSet::Update()
 {
-    if (m_mode == EditMode::None)
-        throw RecordSetError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    m_cursor.requireOpenChange();
     refuseUnlessMayChange();
-    if (m_mode == EditMode::Adding) {
+    if (m_cursor.mode() == EditMode::Adding) {
         const qint64 row = storeNewRecord();
-        m_order.append(row); // a new record joins the end of the present order
+        m_cursor.order().append(row); // a new record joins the end of the present order
     } else {
         storeEditedRecord();
-        m_current = m_pending;
+        m_current = m_cursor.pending();
     }
     ++m_changeCount;
-    m_mode = EditMode::None;
-    m_pending = ChemicalRecord{};
-    notifyReposition();
+    m_cursor.closeChange();
+    m_cursor.notifyReposition();
 }
 
 qint64 SharedRecordSet::storeNewRecord()
 {
-    return m_connection.exec(insertStatement(), boundValues(m_pending)).integer(0, 0);
+    return m_connection.exec(insertStatement(), boundValues(m_cursor.pending())).integer(0, 0);
 }
 
 // Writes only the columns that changed, and only while the row is still as
 // Edit read it.
 void SharedRecordSet::storeEditedRecord()
 {
-    const qint64 row = m_order.row(m_slot);
+    const qint64 row = m_cursor.row();
+    const ChemicalRecord &edited = m_cursor.pending();
     QStringList assignments;
     std::vector<PgValue> values;
     for (Column c : kAllColumns) {
-        if (m_pending[c] != m_current[c] || m_pending[c].isNull() != m_current[c].isNull()) {
-            values.push_back(bound(m_pending[c]));
+        if (edited[c] != m_current[c] || edited[c].isNull() != m_current[c].isNull()) {
+            values.push_back(bound(edited[c]));
             assignments << QStringLiteral("%1 = $%2").arg(sharedName(c)).arg(values.size());
         }
     }
@@ -505,47 +498,39 @@ void SharedRecordSet::refuseStaleUpdate(qint64 row)
 
 void SharedRecordSet::Delete()
 {
-    if (m_place != Place::OnRecord || m_mode == EditMode::Adding)
-        throw RecordSetError(kNoCurrentRecord);
+    if (!m_cursor.onRecord() || m_cursor.mode() == EditMode::Adding)
+        throw RecordSetError(noCurrentRecordText());
     refuseUnlessMayChange();
-    const qint64 row = m_order.row(m_slot);
+    const qint64 row = m_cursor.row();
     const PgResult removed = m_connection.exec("DELETE FROM data1 WHERE row_id = $1", {bound(row)});
     ++m_changeCount;
-    m_mode = EditMode::None;
-    m_pending = ChemicalRecord{};
-    m_order.remove(m_slot);
-    goTo(Place::Deleted, m_slot);
+    m_cursor.closeChange();
+    m_cursor.order().remove(m_cursor.slot());
+    goTo({Place::Deleted, m_cursor.slot()});
     if (removed.changedRows() != 1)
         throw RecordSetError(tr("Someone else already deleted this record."));
 }
 
 void SharedRecordSet::DeleteAll()
 {
-    refuseUnlessMayChange();
-    m_connection.exec("DELETE FROM data1");
+    refuseUnlessMayReplaceAll();
+    m_connection.exec("TRUNCATE data1");
     ++m_changeCount;
-    m_order.clear();
-    m_mode = EditMode::None;
-    m_pending = ChemicalRecord{};
-    goTo(Place::BeforeFirst);
+    m_cursor.order().clear();
+    m_cursor.closeChange();
+    goTo({Place::BeforeFirst});
 }
 
 bool SharedRecordSet::addRecords(const std::vector<ChemicalRecord> &records, qint64 maxRecords,
                                  const StoreProgress &progress)
 {
-    const RecordStream stream = [&records](const RecordVisitor &visit) {
-        for (const ChemicalRecord &record : records)
-            if (!visit(record))
-                return false;
-        return true;
-    };
-    return addRecords(static_cast<qint64>(records.size()), stream, maxRecords, progress);
+    return addRecords(static_cast<qint64>(records.size()), streamOf(records), maxRecords, progress);
 }
 
 bool SharedRecordSet::addRecords(qint64 count, const RecordStream &records, qint64 maxRecords,
                                  const StoreProgress &progress)
 {
-    dropPendingChange();
+    m_cursor.dropPendingChange();
     const std::optional<std::vector<qint64>> rows = writeRecords(count, records, maxRecords, progress);
     if (!rows)
         return false;
@@ -557,54 +542,72 @@ std::optional<std::vector<qint64>> SharedRecordSet::writeRecords(qint64 count, c
                                                                  qint64 maxRecords, const StoreProgress &progress)
 {
     refuseUnlessMayChange();
-    if (m_mode != EditMode::None)
-        throw RecordSetError(tr("Records cannot be added while a change is open."));
     const qint64 stored = m_connection.exec("SELECT count(*) FROM data1").integer(0, 0);
-    if (stored + count > maxRecords) {
-        const QLocale english(QLocale::English);
-        throw RecordSetError(tr("The database holds %1 records and the file %2; together they would pass the limit "
-                                "of %3 records. Nothing was imported.")
-                                 .arg(english.toString(stored), english.toString(count), english.toString(maxRecords)));
-    }
-    std::vector<qint64> rows;
-    rows.reserve(static_cast<std::size_t>(count));
-    const QString insert = insertStatement();
-    bool cancelled = false;
-    m_connection.exec("BEGIN");
-    try {
-        records([&](const ChemicalRecord &record) {
-            if (static_cast<qint64>(rows.size()) == count)
-                throw RecordSetError(tr("The records to store changed while they were stored. Nothing was stored."));
-            if (progress && rows.size() % 1024 == 0 && !progress(static_cast<qint64>(rows.size()))) {
-                cancelled = true;
-                return false;
-            }
-            rows.push_back(m_connection.exec(insert, boundValues(record)).integer(0, 0));
-            return true;
-        });
-        if (!cancelled && static_cast<qint64>(rows.size()) != count)
-            throw RecordSetError(tr("The records to store changed while they were stored. Nothing was stored."));
-        m_connection.exec(cancelled ? "ROLLBACK" : "COMMIT");
-    } catch (const RecordSetError &) {
-        if (m_connection.isConnected())
-            m_connection.exec("ROLLBACK");
-        throw;
-    }
-    if (cancelled)
-        return std::nullopt;
-    ++m_changeCount;
+    refuseAdding(m_cursor.mode(), stored, count, maxRecords);
+    const std::optional<std::vector<qint64>> rows =
+        inTransaction("BEGIN", [&] { return insertRecords(count, records, progress); });
+    if (rows)
+        ++m_changeCount;
     return rows;
+}
+
+// Inside a transaction: each record into the table; nothing when progress
+// cancelled.
+std::optional<std::vector<qint64>> SharedRecordSet::insertRecords(qint64 count, const RecordStream &records,
+                                                                  const StoreProgress &progress)
+{
+    const QString insert = insertStatement();
+    return writeEach(count, records, progress, [&](const ChemicalRecord &record) {
+        return m_connection.exec(insert, boundValues(record)).integer(0, 0);
+    });
+}
+
+bool SharedRecordSet::replaceAllRecords(qint64 count, const RecordStream &records, qint64 maxRecords,
+                                        const StoreProgress &progress)
+{
+    m_cursor.dropPendingChange();
+    refuseUnlessMayReplaceAll();
+    refuseAdding(m_cursor.mode(), 0, count, maxRecords);
+    const bool replaced = inTransaction("BEGIN", [&] {
+        m_connection.exec("TRUNCATE data1");
+        return insertRecords(count, records, progress).has_value();
+    });
+    if (replaced)
+        Refresh(m_source);
+    return replaced;
+}
+
+bool SharedRecordSet::fillEmpty(qint64 count, const RecordStream &records, const StoreProgress &progress)
+{
+    m_cursor.dropPendingChange();
+    refuseUnlessMayChange();
+    const bool filled = inTransaction("BEGIN", [&] {
+        // Readers go on; another writer waits until this copy is stored or given up.
+        m_connection.exec("LOCK TABLE data1 IN EXCLUSIVE MODE");
+        if (m_connection.exec("SELECT EXISTS (SELECT 1 FROM data1)").boolean(0, 0))
+            throw RecordSetError(tr("The shared database %1 already holds records. Records are copied only into an "
+                                    "empty shared database; nothing was copied.")
+                                     .arg(m_connection.displayName()));
+        return insertRecords(count, records, progress).has_value();
+    });
+    if (filled)
+        Refresh(m_source);
+    return filled;
+}
+
+bool SharedRecordSet::readSnapshot(const SnapshotReader &read) const
+{
+    return inTransaction("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", [&] {
+        const qint64 count = m_connection.exec("SELECT count(*) FROM data1").integer(0, 0);
+        const RecordStream records = [this](const RecordVisitor &visit) { return forEachRecord(visit); };
+        return read(count, records);
+    });
 }
 
 void SharedRecordSet::joinRecords(const std::vector<qint64> &rows)
 {
-    std::optional<std::size_t> firstSlot;
-    for (qint64 row : rows) {
-        const std::size_t slot = m_order.append(row);
-        firstSlot = firstSlot.value_or(slot);
-    }
-    if (firstSlot)
-        goTo(Place::OnRecord, *firstSlot);
+    if (const std::optional<CursorStop> first = m_cursor.appendRows(rows))
+        goTo(*first);
 }
 
 void SharedRecordSet::forEachIdentity(const IdentityVisitor &visit) const
@@ -651,7 +654,7 @@ std::vector<qint64> SharedRecordSet::rowsHoldingWords(const QString &text, std::
     std::vector<qint64> rows = rowIds(m_connection.exec(query, values));
     if (tableOrder)
         return rows;
-    rows = inPresentOrder(std::move(rows));
+    rows = m_cursor.inPresentOrder(std::move(rows));
     if (rows.size() > most)
         rows.resize(most);
     return rows;
@@ -659,7 +662,7 @@ std::vector<qint64> SharedRecordSet::rowsHoldingWords(const QString &text, std::
 
 std::vector<qint64> SharedRecordSet::rowsInOrder() const
 {
-    return m_order.liveRows();
+    return m_cursor.order().liveRows();
 }
 
 std::vector<qint64> SharedRecordSet::rowsOrderedBy(Column column, bool descending) const
@@ -672,24 +675,9 @@ std::vector<qint64> SharedRecordSet::rowsOrderedBy(Column column, bool descendin
         QStringLiteral("SELECT row_id FROM data1 ORDER BY %1%2, row_id%2").arg(orderKey(column), direction)));
 }
 
-std::vector<qint64> SharedRecordSet::inPresentOrder(std::vector<qint64> rows) const
-{
-    std::vector<std::pair<std::size_t, qint64>> placed;
-    placed.reserve(rows.size());
-    for (qint64 row : rows)
-        if (const auto slot = m_order.slotOf(row))
-            placed.emplace_back(*slot, row);
-    std::sort(placed.begin(), placed.end());
-    rows.clear();
-    for (const auto &[slot, row] : placed)
-        rows.push_back(row);
-    return rows;
-}
-
 int SharedRecordSet::positionOfRow(qint64 row) const
 {
-    const auto slot = m_order.slotOf(row);
-    return slot ? static_cast<int>(m_order.position(*slot)) : -1;
+    return m_cursor.positionOfRow(row);
 }
 
 std::optional<ChemicalRecord> SharedRecordSet::recordAtRow(qint64 row) const

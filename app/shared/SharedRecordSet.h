@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/records/store/RecordOrder.h"
+#include "app/records/store/RecordCursor.h"
 #include "app/records/store/RecordStore.h"
 #include "app/shared/PgConnection.h"
 
@@ -33,7 +33,8 @@ namespace vialdex {
 //   vialdex_data1 (LISTEN/NOTIFY); othersChanged() reads it.
 //
 // Rights are the server's: a role that may only read the table browses,
-// and every change is refused with a sentence that says so.
+// and every change is refused with a sentence that says so. Clearing or
+// replacing all records needs the owner's rights (TRUNCATE on the table).
 class SharedRecordSet final : public RecordStore {
 public:
     // Connects and opens the record source, with the cursor on the first
@@ -52,6 +53,29 @@ public:
     bool othersChanged() override;
     int changeNoticeSocket() const override { return m_connection.socket(); }
     void setLostHandler(std::function<void(const QString &)> handler) override;
+    // Whether this user may clear or replace all records: the table's owner,
+    // or a role that the owner let empty it (TRUNCATE); refused with a
+    // sentence that says so otherwise.
+    bool mayReplaceAll() const;
+    void refuseUnlessMayReplaceAll() const;
+    // Replaces every record by the count records of the stream, in one
+    // transaction: a failure, a cancel through progress or a broken
+    // connection leaves the records as they were. Refused without the
+    // owner's rights, and beyond maxRecords. The order is read anew with the
+    // cursor on the first record. Returns false when cancelled.
+    bool replaceAllRecords(qint64 count, const RecordStream &records, qint64 maxRecords,
+                           const StoreProgress &progress = {});
+    // Stores the count records of the stream into the shared database,
+    // which must hold none (others are kept from adding meanwhile), in one
+    // transaction; refused with a sentence when it holds records. The order
+    // is read anew with the cursor on the first record. Returns false when
+    // cancelled, with nothing stored.
+    bool fillEmpty(qint64 count, const RecordStream &records, const StoreProgress &progress = {});
+    // Hands read the number of records and a stream of them in table order,
+    // all as they stood at one moment (one REPEATABLE READ transaction),
+    // while others go on changing them. Returns what read returns.
+    using SnapshotReader = std::function<bool(qint64 count, const RecordStream &records)>;
+    bool readSnapshot(const SnapshotReader &read) const;
 
     RecordSource recordSource() const override { return m_source; }
     void Refresh(RecordSource source) override;
@@ -77,7 +101,7 @@ public:
     void CancelUpdate() override;
     void Delete() override;
     void DeleteAll() override;
-    EditMode editMode() const override { return m_mode; }
+    EditMode editMode() const override { return m_cursor.mode(); }
 
     bool addRecords(const std::vector<ChemicalRecord> &records, qint64 maxRecords,
                     const StoreProgress &progress = {}) override;
@@ -104,7 +128,10 @@ public:
     // The structure side table lives in the file; a shared database has none.
     SideTable *sideTable(const std::string &) const override { return nullptr; }
 
-    void setRepositionHandler(std::function<void()> handler) override { m_onReposition = std::move(handler); }
+    void setRepositionHandler(std::function<void()> handler) override
+    {
+        m_cursor.setRepositionHandler(std::move(handler));
+    }
     // The server tells of damage in its own log; the shared records are
     // never marked damaged by the program.
     void setDamageHandler(std::function<void()> handler) override;
@@ -115,16 +142,17 @@ private:
     void prepareTables();
     void listen();
     void loadOrder();
-    void goTo(Place place, std::size_t slot = 0);
+    void move(RecordCursor::Move move);
+    void goTo(CursorStop stop);
     void readCurrent();
-    void dropPendingChange();
-    void notifyReposition();
     void refuseUnlessMayChange() const;
-    void requireRecords() const;
+    std::optional<std::vector<qint64>> insertRecords(qint64 count, const RecordStream &records,
+                                                     const StoreProgress &progress);
+    template<typename Work>
+    auto inTransaction(const char *begin, Work &&work) const;
     qint64 storeNewRecord();
     void storeEditedRecord();
     [[noreturn]] void refuseStaleUpdate(qint64 row);
-    std::vector<qint64> inPresentOrder(std::vector<qint64> rows) const;
 
     mutable PgConnection m_connection;
     RecordSource m_source;
@@ -132,17 +160,12 @@ private:
     bool m_mayChange = false;
     bool m_othersChanged = false;
 
-    RecordOrder m_order;
-    Place m_place = Place::BeforeFirst;
-    std::size_t m_slot = 0; // of the current record, or of the deleted one
+    RecordCursor m_cursor;
     ChemicalRecord m_current;
     qint64 m_currentVersion = 0;
     bool m_currentRead = false;
-    EditMode m_mode = EditMode::None;
-    ChemicalRecord m_pending;
     qint64 m_pendingVersion = 0; // of the record when Edit opened the change
     bool m_noMatch = false;
-    std::function<void()> m_onReposition;
     std::uint64_t m_changeCount = 0;
 };
 

@@ -13,6 +13,7 @@
 
 #include <bit>
 #include <exception>
+#include <future>
 
 namespace vialdex::structures {
 
@@ -46,6 +47,20 @@ double tanimoto(const MorganBits &a, const std::uint64_t *b)
         either += std::popcount(a[i] | b[i]);
     }
     return either == 0 ? 0.0 : static_cast<double>(both) / either;
+}
+
+std::vector<std::optional<StructureFacts>> structureFactsOfAll(const std::vector<QString> &codes)
+{
+    std::vector<std::optional<StructureFacts>> facts(codes.size());
+    const std::size_t half = codes.size() / 2;
+    const auto take = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            facts[i] = structureFactsOf(codes[i]);
+    };
+    auto firstHalf = std::async(std::launch::async, take, 0, half);
+    take(half, codes.size());
+    firstHalf.get();
+    return facts;
 }
 
 } // namespace vialdex::structures

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vialdex::structures {
 
@@ -31,6 +32,10 @@ struct StructureFacts {
 // The facts of a SMILES code, or nothing when the code is empty, beyond the
 // limits of SmilesLimits.h, or not a molecule RDKit reads.
 std::optional<StructureFacts> structureFactsOf(const QString &smiles);
+
+// The facts of several codes, the two halves taken at once (on two
+// threads).
+std::vector<std::optional<StructureFacts>> structureFactsOfAll(const std::vector<QString> &codes);
 
 // The substructure screen: whether a record whose pattern fingerprint
 // starts at record, with those kinds of atom, may hold the query, every bit

@@ -56,21 +56,6 @@ qint64 userVersion(SQLite::Database &db)
     return db.execAndGet("PRAGMA user_version").getInt64();
 }
 
-// The facts of several codes, the two halves taken at once.
-std::vector<std::optional<StructureFacts>> factsOfAll(const std::vector<QString> &codes)
-{
-    std::vector<std::optional<StructureFacts>> facts(codes.size());
-    const std::size_t half = codes.size() / 2;
-    const auto take = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i)
-            facts[i] = structureFactsOf(codes[i]);
-    };
-    auto firstHalf = std::async(std::launch::async, take, 0, half);
-    take(half, codes.size());
-    firstHalf.get();
-    return facts;
-}
-
 // Reads the stored molecules of a search's candidates through the record
 // set's own connection: no other can read the file while it is held, and
 // SQLite serialises the threads' use of it.
@@ -232,7 +217,7 @@ void StructureTable::mend(const OpenProgress &progress)
             read.executeStep();
             codes.push_back(textOf(read.getColumn(0)));
         }
-        const std::vector<std::optional<StructureFacts>> facts = factsOfAll(codes);
+        const std::vector<std::optional<StructureFacts>> facts = structureFactsOfAll(codes);
         for (std::size_t i = first; i < end; ++i)
             storeFacts(rows[i], codes[i - first], facts[i - first]);
         if (progress)

@@ -4,6 +4,7 @@
 #include "app/structures/StructureIndex.h"
 #include "app/structures/StructureQuery.h"
 #include "app/structures/StructureSearch.h"
+#include "app/structures/StructureSearcher.h"
 
 #include <chrono>
 #include <memory>
@@ -41,7 +42,7 @@ namespace vialdex::structures {
 //
 // It also keeps every readable record's fingerprints in memory (about 200
 // bytes a record) from the open on, so that a search starts at once.
-class StructureTable : public SideTable {
+class StructureTable : public SideTable, public StructureSearcher {
 public:
     // The name the record store knows the table by.
     static constexpr const char *kName = "structures";
@@ -65,16 +66,11 @@ public:
     void beforeCommit() override;
     void committed() override;
 
-    // How many records have a readable structure.
-    std::size_t readableCount() const { return m_index->size(); }
-
-    // The rows whose structure is the query's molecule (Exact), ascending.
-    std::vector<qint64> exactRows(const StructureQuery &query) const;
-    // Starts a Substructure or Similar search (see StructureSearch.h). It
-    // stops when the returned search goes away, or when the record set
-    // closes.
+    std::size_t readableCount() const override { return m_index->size(); }
+    std::vector<qint64> exactRows(const StructureQuery &query) const override;
+    // Also stops when the record set closes.
     std::shared_ptr<StructureSearch> search(StructureQuery query, StructureSearchSink sink,
-                                            std::chrono::steady_clock::duration timeAllowed);
+                                            std::chrono::steady_clock::duration timeAllowed) override;
 
 private:
     struct Change {

@@ -28,7 +28,7 @@ inline const QColor kLightYellow(255, 255, 192);
 inline const QStringList kWaysOut = {
     "firstbtn", "previousbtn", "nextbtn", "lastbtn", "mnuFirst", "mnuPrevious", "mnuNext", "mnuLast",
     "mnuNew", "mnuEdit", "mnuDelete", "mnuLink1", "mnuLink2", "mnuGoogle", "mnuExport", "mnuExportSingle",
-    "mnuExportDatabase", "mnuImport", "mnuBackup", "mnuClearDB", "mnuPrint", "mnuExit", "mnuSortAZ", "mnuSortZA",
+    "mnuExportDatabase", "mnuImport", "mnuBackup", "mnuClearDB", "mnuCopyToShared", "mnuPrint", "mnuExit", "mnuSortAZ", "mnuSortZA",
     "mnuOptions", "mnuHomePage", "mnuVersion", "mnuCheckUpdate", "mnuFeatures", "mnuAbout"};
 inline const QStringList kEditingCommands = {"browsebtn", "mnuUpdate", "mnuFillFromSmiles", "Text1", "Text2"};
 

@@ -362,10 +362,10 @@ private slots:
         QTest::newRow("File") << "mnuFile" << "&File" << QStringList{"mnuDatabase", "-", "mnuPrint", "-", "mnuExit"};
         QTest::newRow("Database") << "mnuDatabase"
                                   << "&Database"
-                                  << QStringList{"mnuExport",     "mnuImport",     "-",
+                                  << QStringList{"mnuExport",     "mnuImport",       "-",
                                                  "mnuBackup",     "mnuSelectBackup", "-",
-                                                 "mnuClearDB",    "-",             "mnuOpenShared",
-                                                 "mnuOpenLocal"};
+                                                 "mnuClearDB",    "-",               "mnuOpenShared",
+                                                 "mnuOpenLocal",  "mnuCopyToShared"};
         QTest::newRow("Export") << "mnuExport" << "&Export" << QStringList{"mnuExportSingle", "mnuExportDatabase"};
         QTest::newRow("View") << "mnuView"
                               << "&View" << QStringList{"mnuNext", "mnuPrevious", "mnuFirst", "mnuLast",
@@ -410,6 +410,7 @@ private slots:
         QTest::newRow("mnuSelectBackup") << "mnuSelectBackup" << "&Select Database        Ctrl + F";
         QTest::newRow("mnuImport") << "mnuImport" << "&Import…";
         QTest::newRow("mnuClearDB") << "mnuClearDB" << "&Clear Database";
+        QTest::newRow("mnuCopyToShared") << "mnuCopyToShared" << "Cop&y to Shared Database…";
         QTest::newRow("mnuPrint") << "mnuPrint" << "&Print          Ctrl + P";
         QTest::newRow("mnuExit") << "mnuExit" << "&Exit            ESC  Key";
         QTest::newRow("mnuNext") << "mnuNext" << "Next Record           Right Arrow Key";

@@ -2,8 +2,13 @@
 // private server (tests/support/pg_server.sh): two record sets on one
 // database as two people, the rights of a reader, a server that goes away.
 
+#include "app/records/store/AddedRecords.h"
+#include "app/records/store/RecordSet.h"
 #include "app/shared/PgConnection.h"
+#include "app/shared/SharedCopies.h"
 #include "app/shared/SharedRecordSet.h"
+#include "app/structures/MemoryStructures.h"
+#include "tests/support/SearchCollector.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -37,6 +42,58 @@ const std::vector<ChemicalRecord> kThree = {chemical(QStringLiteral("Acetone"), 
                                             chemical(QStringLiteral("Benzene"), QStringLiteral("71-43-2")),
                                             chemical(QStringLiteral("Chloroform"), QStringLiteral("67-66-3"))};
 
+// Records as a local file holds them and a copy must keep them: a NULL
+// apart from an empty text, letters beyond ASCII, the paths of pictures.
+std::vector<ChemicalRecord> localRecords()
+{
+    std::vector<ChemicalRecord> records = kThree;
+    ChemicalRecord unusual = chemical(QStringLiteral("Äthanol – 96 %"), QStringLiteral(""));
+    unusual[Column::SMILES] = QStringLiteral("CCO");
+    unusual[Column::Image] = QStringLiteral("Structures/ethanol.gif");
+    unusual[Column::Link1] = QStringLiteral("/home/lab/Sicherheitsdatenblatt Ethanol.pdf");
+    records.push_back(unusual);
+    return records;
+}
+
+// A record as one line, a NULL told from an empty text, so that lists of
+// records compare and print.
+QString lineOf(const ChemicalRecord &record)
+{
+    QStringList values;
+    for (const QString &value : record.values)
+        values << (value.isNull() ? QStringLiteral("<NULL>") : value);
+    return values.join(QLatin1Char('|'));
+}
+
+QStringList linesOf(const std::vector<ChemicalRecord> &records)
+{
+    QStringList lines;
+    for (const ChemicalRecord &record : records)
+        lines << lineOf(record);
+    return lines;
+}
+
+QStringList recordsOf(const RecordStore &store)
+{
+    QStringList lines;
+    store.forEachRecord([&lines](const ChemicalRecord &record) {
+        lines << lineOf(record);
+        return true;
+    });
+    return lines;
+}
+
+// A local database file in the folder holding the records.
+QString localDatabase(const QTemporaryDir &folder, const std::vector<ChemicalRecord> &records)
+{
+    const QString path = folder.filePath(QStringLiteral("Local.mdb"));
+    makeEmptyDatabaseFile(path);
+    RecordSet local(path);
+    if (!local.addRecords(records, 1000))
+        throw std::runtime_error("the local records were not stored");
+    return path;
+}
+
 // A database of its own for each test, on the private server, dropped at
 // the end.
 class SharedDatabase {
@@ -61,6 +118,17 @@ public:
     }
     const QString &name() const { return m_name; }
     // A role that may only read the records.
+    // A role that may read and change the records, and may empty the table
+    // when mayTruncate (which only its owner may otherwise).
+    QString editorConninfo(bool mayTruncate = false) const
+    {
+        PgConnection here(conninfo());
+        here.exec("DO $$BEGIN CREATE ROLE vialdex_editor LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END$$");
+        here.exec("GRANT SELECT, INSERT, UPDATE, DELETE ON data1 TO vialdex_editor");
+        here.exec(mayTruncate ? "GRANT TRUNCATE ON data1 TO vialdex_editor"
+                              : "REVOKE TRUNCATE ON data1 FROM vialdex_editor");
+        return conninfo(QStringLiteral("vialdex_editor"));
+    }
     QString readerConninfo() const
     {
         PgConnection here(conninfo());
@@ -283,10 +351,7 @@ private slots:
         SharedDatabase database;
         SharedRecordSet owner(database.conninfo());
         QVERIFY(owner.addRecords(kThree, 1000));
-        PgConnection(database.conninfo()).exec("DO $$BEGIN CREATE ROLE vialdex_editor LOGIN; "
-                                               "EXCEPTION WHEN duplicate_object THEN NULL; END$$");
-        PgConnection(database.conninfo()).exec("GRANT SELECT, INSERT, UPDATE, DELETE ON data1 TO vialdex_editor");
-        SharedRecordSet editor(database.conninfo(QStringLiteral("vialdex_editor")));
+        SharedRecordSet editor(database.editorConninfo());
         QVERIFY(editor.mayChange());
         PgConnection(database.conninfo()).exec("REVOKE UPDATE ON data1 FROM vialdex_editor");
         editor.Edit();
@@ -295,6 +360,294 @@ private slots:
                  QStringLiteral("The server does not let vialdex_editor change the shared database; it may only be "
                                 "read."));
         QCOMPARE(editor.value(Column::Name), QStringLiteral("Acetone, edited"));
+    }
+
+    void clearingAndReplacingAllNeedTheOwnersRights_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("allowed");
+        for (const char *operation : {"clear", "replace"}) {
+            QTest::addRow("%s by the owner", operation) << "owner" << operation << true;
+            QTest::addRow("%s by an editor", operation) << "editor" << operation << false;
+            QTest::addRow("%s by an editor who may truncate", operation) << "truncating editor" << operation << true;
+        }
+    }
+    void clearingAndReplacingAllNeedTheOwnersRights()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, operation);
+        QFETCH(bool, allowed);
+        SharedDatabase database;
+        SharedRecordSet owner(database.conninfo());
+        QVERIFY(owner.addRecords(kThree, 1000));
+        const QString conninfo =
+            role == QLatin1String("owner") ? database.conninfo() : database.editorConninfo(role != QLatin1String("editor"));
+        SharedRecordSet records(conninfo);
+        QCOMPARE(records.mayReplaceAll(), allowed);
+
+        const std::vector<ChemicalRecord> replacement = {chemical(QStringLiteral("Dioxane"), QStringLiteral("123-91-1"))};
+        const QString failure = failureOf([&] {
+            if (operation == QLatin1String("clear"))
+                records.DeleteAll();
+            else
+                QVERIFY(records.replaceAllRecords(1, streamOf(replacement), 1000));
+        });
+        if (!allowed) {
+            owner.Refresh(RecordSource::Table);
+            QCOMPARE(failure, QStringLiteral("Clearing the shared database %1 on this computer as vialdex_editor or "
+                                             "replacing all its records needs the rights of its owner, which this "
+                                             "user does not have. Ask the administrator of the database.")
+                                  .arg(database.name()));
+            QCOMPARE(recordsOf(owner), linesOf(kThree));
+            return;
+        }
+        QCOMPARE(failure, QStringLiteral("(no failure)"));
+        QVERIFY(QTest::qWaitFor([&owner] { return owner.othersChanged(); })); // the others are told
+        owner.Refresh(RecordSource::Table);
+        const std::vector<ChemicalRecord> expected =
+            operation == QLatin1String("clear") ? std::vector<ChemicalRecord>{} : replacement;
+        QCOMPARE(recordsOf(owner), linesOf(expected));
+        QCOMPARE(records.RecordCount(), static_cast<int>(expected.size()));
+    }
+
+    // A replacement that fails part-way, or is cancelled, leaves every
+    // record as it was.
+    void aReplacementCutShortKeepsTheRecords_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("stream gives fewer records") << false;
+    }
+    void aReplacementCutShortKeepsTheRecords()
+    {
+        QFETCH(bool, cancel);
+        SharedDatabase database;
+        SharedRecordSet records(database.conninfo());
+        QVERIFY(records.addRecords(kThree, 1000));
+        const std::vector<ChemicalRecord> two(2000, chemical(QStringLiteral("Water"), QStringLiteral("7732-18-5")));
+        const StoreProgress stopAtSecondStep = [](qint64 done) { return done == 0; };
+        if (cancel) {
+            QVERIFY(!records.replaceAllRecords(2000, streamOf(two), 5000, stopAtSecondStep));
+        } else {
+            QCOMPARE(failureOf([&] { records.replaceAllRecords(2001, streamOf(two), 5000); }),
+                     QStringLiteral("The file gave other records while it was imported than before. Nothing was "
+                                    "imported."));
+        }
+        records.Refresh(RecordSource::Table);
+        QCOMPARE(recordsOf(records), linesOf(kThree));
+    }
+
+    // Backup's snapshot: the records of one moment, though another person
+    // changes them while it is written, in a file that opens as a local
+    // database whose finds work.
+    void aSnapshotHoldsTheRecordsOfOneMomentAsALocalDatabase()
+    {
+        SharedDatabase database;
+        SharedRecordSet records(database.conninfo());
+        QVERIFY(records.addRecords(localRecords(), 1000));
+        SharedRecordSet other(database.conninfo());
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("Vialdex181226-101500.mdb"));
+        std::vector<std::pair<qint64, qint64>> told;
+        QVERIFY(writeSnapshotFile(records, file, [&](qint64 done, qint64 total) {
+            if (told.empty()) {
+                other.Edit();
+                other.setValue(Column::Name, QStringLiteral("Acetone, changed meanwhile"));
+                other.Update();
+                other.MoveLast();
+                other.Delete();
+                other.AddNew();
+                other.setValue(Column::Name, QStringLiteral("Added meanwhile"));
+                other.Update();
+            }
+            told.emplace_back(done, total);
+            return true;
+        }));
+        QCOMPARE(told.front(), std::make_pair(qint64(0), qint64(4)));
+
+        RecordSet local(file);
+        QCOMPARE(recordsOf(local), linesOf(localRecords()));
+        local.Refresh(RecordSource::AtoZ);
+        local.FindFirst(Column::CAS, QStringLiteral("71-43-2"));
+        QVERIFY(!local.NoMatch());
+        QCOMPARE(local.AbsolutePosition(), 1); // after Acetone
+        QCOMPARE(currentName(local), QStringLiteral("Benzene"));
+    }
+
+    void aSnapshotCancelledSaysSo()
+    {
+        SharedDatabase database;
+        SharedRecordSet records(database.conninfo());
+        QVERIFY(records.addRecords(kThree, 1000));
+        QTemporaryDir folder;
+        QVERIFY(!writeSnapshotFile(records, folder.filePath(QStringLiteral("Snapshot.mdb")),
+                                   [](qint64, qint64) { return false; }));
+        QCOMPARE(records.RecordCount(), 3); // the connection is free for the next command
+        records.MoveLast();
+        QCOMPARE(currentName(records), QStringLiteral("Chloroform"));
+    }
+
+    // Copy to Shared Database: only into an empty shared database, all or
+    // nothing; the round trip back through a snapshot gives the local
+    // records again.
+    void copyingALocalDatabaseIntoASharedOne_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("into an empty one") << "empty" << "(no failure)";
+        QTest::newRow("into one with records")
+            << "held" << "The shared database %1 on this computer as vialdex_admin already holds records. Records "
+                         "are copied only into an empty shared database; nothing was copied.";
+        QTest::newRow("cancelled") << "cancel" << "(no failure)";
+    }
+    void copyingALocalDatabaseIntoASharedOne()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, failure);
+        QTemporaryDir folder;
+        const QString localPath = localDatabase(folder, localRecords());
+        const RecordSet local(localPath);
+        SharedDatabase database;
+        SharedRecordSet shared(database.conninfo());
+        std::vector<ChemicalRecord> before;
+        if (target == QLatin1String("held")) {
+            before = {chemical(QStringLiteral("Dioxane"), QStringLiteral("123-91-1"))};
+            QVERIFY(shared.addRecords(before, 1000));
+        }
+        bool copied = false;
+        QCOMPARE(failureOf([&] {
+                     copied = copyIntoEmptyShared(local, shared,
+                                                  [&](qint64, qint64) { return target != QLatin1String("cancel"); });
+                 }),
+                 failure.contains(QLatin1String("%1")) ? failure.arg(database.name()) : failure);
+        QCOMPARE(copied, target == QLatin1String("empty"));
+        SharedRecordSet other(database.conninfo());
+        if (!copied) {
+            QCOMPARE(recordsOf(other), linesOf(before));
+            return;
+        }
+        QCOMPARE(shared.RecordCount(), 4);
+        QCOMPARE(currentName(shared), QStringLiteral("Acetone"));
+        const QString back = folder.filePath(QStringLiteral("Back.mdb"));
+        QVERIFY(writeSnapshotFile(other, back));
+        QCOMPARE(recordsOf(RecordSet(back)), linesOf(localRecords()));
+    }
+
+    // A client killed (SIGKILL) in the middle of its writing leaves every
+    // record whole: an Update stored all its values or none, an import
+    // none of its records, and no lock behind.
+    void aClientKilledWhileWritingLeavesTheRecordsWhole_data()
+    {
+        QTest::addColumn<QString>("writing");
+        QTest::newRow("Update after Update") << "update";
+        QTest::newRow("an import of many records") << "import";
+    }
+    void aClientKilledWhileWritingLeavesTheRecordsWhole()
+    {
+        QFETCH(QString, writing);
+        SharedDatabase database;
+        SharedRecordSet records(database.conninfo());
+        QVERIFY(records.addRecords(kThree, 1000));
+
+        QProcess writer;
+        writer.start(QStringLiteral(VIALDEX_SHARED_WRITER), {database.conninfo(), writing});
+        QVERIFY(writer.waitForReadyRead(30000));
+        QCOMPARE(writer.readLine(), QByteArray("writing\n"));
+        QTest::qWait(200); // well inside its writing
+        writer.kill();
+        QVERIFY(writer.waitForFinished(10000));
+
+        records.Refresh(RecordSource::Table);
+        if (writing == QLatin1String("update")) {
+            QCOMPARE(records.RecordCount(), 3);
+            QVERIFY(records.value(Column::Name).startsWith(QLatin1String("round ")));
+            QCOMPARE(records.value(Column::CAS), records.value(Column::Name));
+        } else {
+            QCOMPARE(recordsOf(records), linesOf(kThree));
+        }
+        records.MoveFirst(); // no lock of the killed client is left on the record
+        records.Edit();
+        records.setValue(Column::Name, QStringLiteral("Acetone, after the kill"));
+        records.Update();
+        records.Refresh(RecordSource::Table);
+        QCOMPARE(currentName(records), QStringLiteral("Acetone, after the kill"));
+    }
+
+    // Search by structure on a shared database: the records' SMILES codes
+    // read into memory, and the three searches over them.
+    void structuresOfSharedRecordsAreSearched_data()
+    {
+        QTest::addColumn<structures::StructureSearchKind>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("threshold");
+        QTest::addColumn<QStringList>("names");
+        using Kind = structures::StructureSearchKind;
+        QTest::newRow("exact, written otherwise") << Kind::Exact << "OCC" << 0.7 << QStringList{"Ethanol"};
+        QTest::newRow("exact, Kekulé benzene") << Kind::Exact << "C1=CC=CC=C1" << 0.7 << QStringList{"Benzene"};
+        QTest::newRow("substructure: a benzene ring")
+            << Kind::Substructure << "c1ccccc1" << 0.7 << QStringList{"Benzene", "Phenol", "Toluene"};
+        QTest::newRow("substructure: a carboxyl") << Kind::Substructure << "C(=O)[OH]" << 0.7
+                                                  << QStringList{"Acetic acid"};
+        QTest::newRow("similar, very") << Kind::Similar << "Cc1ccccc1" << 0.95 << QStringList{"Toluene"};
+        QTest::newRow("no match") << Kind::Substructure << "[Cl]" << 0.7 << QStringList{};
+    }
+    void structuresOfSharedRecordsAreSearched()
+    {
+        QFETCH(structures::StructureSearchKind, kind);
+        QFETCH(QString, code);
+        QFETCH(double, threshold);
+        QFETCH(QStringList, names);
+        SharedDatabase database;
+        SharedRecordSet records(database.conninfo());
+        std::vector<ChemicalRecord> molecules;
+        for (const auto &[name, smiles] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"Ethanol", "CCO"}, {"Acetic acid", "CC(=O)O"}, {"Benzene", "c1ccccc1"}, {"Toluene", "Cc1ccccc1"},
+                 {"Phenol", "Oc1ccccc1"}, {"No structure", ""}, {"Open ring", "C1CC"}}) {
+            ChemicalRecord record = chemical(QString::fromUtf8(name), QString());
+            record[Column::SMILES] = QString::fromUtf8(smiles);
+            molecules.push_back(record);
+        }
+        QVERIFY(records.addRecords(molecules, 1000));
+
+        QList<int> told;
+        const std::unique_ptr<structures::MemoryStructures> structures =
+            structures::MemoryStructures::read(records, [&told](int percent) {
+                told << percent;
+                return true;
+            });
+        QVERIFY(structures);
+        QCOMPARE(structures->readableCount(), std::size_t(5));
+        QCOMPARE(told.back(), 100);
+
+        auto prepared = structures::StructureQuery::prepare(code, kind, threshold);
+        QVERIFY(std::holds_alternative<structures::StructureQuery>(prepared));
+        const auto &query = std::get<structures::StructureQuery>(prepared);
+        std::vector<qint64> rows;
+        if (kind == structures::StructureSearchKind::Exact) {
+            rows = structures->exactRows(query);
+        } else {
+            test::Collector collector;
+            const auto search = structures->search(query, collector.sink(), std::chrono::seconds(30));
+            const test::Outcome outcome = collector.wait();
+            QCOMPARE(outcome.end, structures::SearchEnd::Finished);
+            for (const structures::StructureHit &hit : outcome.hits)
+                rows.push_back(hit.row);
+        }
+        QStringList found;
+        for (qint64 row : rows)
+            found << records.recordAtRow(row).value()[Column::Name];
+        found.sort();
+        QCOMPARE(found, names);
+    }
+
+    void readingTheStructuresCanBeCancelled()
+    {
+        SharedDatabase database;
+        SharedRecordSet records(database.conninfo());
+        QVERIFY(records.addRecords(kThree, 1000));
+        QVERIFY(!structures::MemoryStructures::read(records, [](int) { return false; }));
+        QCOMPARE(records.RecordCount(), 3); // the connection is free for the next command
     }
 
     // Values go to the server bound, never as SQL: quotes and semicolons

@@ -5,13 +5,11 @@
 #include "app/structures/StructureTable.h"
 #include "data/DatabaseBuilder.h"
 #include "tests/support/Records.h"
+#include "tests/support/SearchCollector.h"
 #include "tests/support/SqliteShell.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <condition_variable>
-#include <mutex>
 
 using namespace vialdex;
 using namespace vialdex::structures;
@@ -45,41 +43,6 @@ std::vector<ChemicalRecord> fixture()
         molecule("FIVE-BONDED CARBON", "C(C)(C)(C)(C)C"),
     };
 }
-
-// What a search gave, waited for.
-struct Outcome {
-    std::vector<StructureHit> hits;
-    SearchEnd end = SearchEnd::Finished;
-};
-
-class Collector {
-public:
-    StructureSearchSink sink()
-    {
-        return {[this](std::vector<StructureHit> hits) {
-                    const std::lock_guard lock(m_mutex);
-                    m_outcome.hits.insert(m_outcome.hits.end(), hits.begin(), hits.end());
-                },
-                [this](SearchEnd end) {
-                    const std::lock_guard lock(m_mutex);
-                    m_outcome.end = end;
-                    m_ended = true;
-                    m_changed.notify_all();
-                }};
-    }
-    Outcome wait()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_ended; });
-        return m_outcome;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    Outcome m_outcome;
-    bool m_ended = false;
-};
 
 } // namespace
 

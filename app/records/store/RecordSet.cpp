@@ -1,6 +1,8 @@
 #include "app/records/store/RecordSet.h"
 #include "translation/TranslatedText.h"
 
+#include "app/records/store/AddedRecords.h"
+#include "app/records/store/RecordCursor.h"
 #include "app/records/store/RecordSetFile.h"
 #include "app/records/store/RecordSetSql.h"
 #include "app/records/store/Sentence.h"
@@ -10,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStringList>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -74,12 +75,8 @@ const TranslatedText kDamagedNoChange{
     "vialdex::RecordSet",
     QT_TRANSLATE_NOOP("vialdex::RecordSet", "The database is damaged, so nothing more is stored into it.")};
 const TranslatedText kClosed{"vialdex::RecordSet", QT_TRANSLATE_NOOP("vialdex::RecordSet", "The database is closed.")};
-const TranslatedText kNoCurrentRecord{"vialdex::RecordSet",
-                                      QT_TRANSLATE_NOOP("vialdex::RecordSet", "No current record.")};
 const TranslatedText kCurrentUnreadable{"vialdex::RecordSet",
                                         QT_TRANSLATE_NOOP("vialdex::RecordSet", "The current record cannot be read.")};
-const TranslatedText kNoChangeOpen{
-    "vialdex::RecordSet", QT_TRANSLATE_NOOP("vialdex::RecordSet", "Update or CancelUpdate without AddNew or Edit.")};
 const TranslatedText kCurrentGone{"vialdex::RecordSet",
                                   QT_TRANSLATE_NOOP("vialdex::RecordSet", "The current record no longer exists.")};
 const TranslatedText kRecordGone{"vialdex::RecordSet",
@@ -391,14 +388,10 @@ void RecordSet::Refresh(RecordSource source)
     requireOpen();
     ++m_changeCount;
     m_source = source;
-    m_mode = EditMode::None; // re-opening gives up an open change
-    m_pending = ChemicalRecord{};
+    m_cursor.closeChange(); // re-opening gives up an open change
     m_noMatch = false;
     loadOrder();
-    if (m_order.count() == 0)
-        goTo(Place::BeforeFirst);
-    else
-        goTo(Place::OnRecord, m_order.slotAt(0));
+    goTo(m_cursor.startStop());
 }
 
 // Reads the row ids in the order of the record source. The key table is read
@@ -411,8 +404,8 @@ void RecordSet::loadOrder()
         query = "SELECT Row FROM DATA1_FIND ORDER BY Name, Row";
     else if (m_source == RecordSource::ZtoA)
         query = "SELECT Row FROM DATA1_FIND ORDER BY Name DESC, Row";
-    guarded([&] { m_order.assign(rowIds(db(), query)); });
-    m_loadedSlots = m_order.count();
+    guarded([&] { m_cursor.order().assign(rowIds(db(), query)); });
+    m_loadedSlots = m_cursor.order().count();
     m_renamedRows.clear();
 }
 
@@ -430,92 +423,76 @@ void RecordSet::Close()
     for (auto &statement : m_matchStatements)
         statement.reset();
     m_db.reset();
-    m_order.clear();
+    m_cursor.order().clear();
     m_renamedRows.clear();
-    m_mode = EditMode::None;
-    m_place = Place::BeforeFirst;
+    m_cursor.closeChange();
+    m_cursor.standAt({Place::BeforeFirst});
 }
 
 int RecordSet::RecordCount() const
 {
     requireOpen();
-    return static_cast<int>(m_order.count());
+    return static_cast<int>(m_cursor.order().count());
 }
 
 int RecordSet::AbsolutePosition() const
 {
     requireOpen();
-    if (m_place != Place::OnRecord || m_mode == EditMode::Adding)
-        return -1;
-    return static_cast<int>(m_order.position(m_slot));
+    return m_cursor.absolutePosition();
 }
 
 void RecordSet::setAbsolutePosition(int position)
 {
     requireOpen();
-    if (position < 0 || static_cast<std::size_t>(position) >= m_order.count())
-        throw RecordSetError(
-            QCoreApplication::translate("vialdex::RecordSet", "No record at position %1.").arg(position));
-    dropPendingChange();
-    goTo(Place::OnRecord, m_order.slotAt(static_cast<std::size_t>(position)));
+    const CursorStop stop = m_cursor.stopAt(position);
+    m_cursor.dropPendingChange();
+    goTo(stop);
 }
 
 bool RecordSet::Eof() const
 {
     requireOpen();
-    return m_order.count() == 0 || m_place == Place::AfterLast;
+    return m_cursor.eof();
 }
 
 bool RecordSet::Bof() const
 {
     requireOpen();
-    return m_order.count() == 0 || m_place == Place::BeforeFirst;
+    return m_cursor.bof();
 }
 
 void RecordSet::MoveFirst()
 {
-    requireOpen();
-    dropPendingChange();
-    if (m_order.count() == 0)
-        throw RecordSetError(kNoCurrentRecord);
-    goTo(Place::OnRecord, m_order.slotAt(0));
+    move(RecordCursor::Move::First);
 }
 
 void RecordSet::MoveLast()
 {
-    requireOpen();
-    dropPendingChange();
-    if (m_order.count() == 0)
-        throw RecordSetError(kNoCurrentRecord);
-    goTo(Place::OnRecord, m_order.slotAt(m_order.count() - 1));
+    move(RecordCursor::Move::Last);
 }
 
 void RecordSet::MoveNext()
 {
-    requireOpen();
-    dropPendingChange();
-    if (Eof())
-        throw RecordSetError(kNoCurrentRecord);
-    const CursorStop stop = nextStop(m_order, {m_place, m_slot});
-    goTo(stop.place, stop.slot);
+    move(RecordCursor::Move::Next);
 }
 
 void RecordSet::MovePrevious()
 {
-    requireOpen();
-    dropPendingChange();
-    if (Bof())
-        throw RecordSetError(kNoCurrentRecord);
-    const CursorStop stop = previousStop(m_order, {m_place, m_slot});
-    goTo(stop.place, stop.slot);
+    move(RecordCursor::Move::Previous);
 }
 
-void RecordSet::goTo(Place place, std::size_t slot)
+void RecordSet::move(RecordCursor::Move move)
 {
-    m_place = place;
-    m_slot = slot;
+    requireOpen();
+    m_cursor.dropPendingChange();
+    goTo(m_cursor.stopFor(move));
+}
+
+void RecordSet::goTo(CursorStop stop)
+{
+    m_cursor.standAt(stop);
     readCurrent();
-    notifyReposition();
+    m_cursor.notifyReposition();
     tellDamage(); // once the window shows where the cursor stands
 }
 
@@ -525,11 +502,11 @@ void RecordSet::readCurrent()
 {
     m_current = ChemicalRecord{};
     m_currentRead = false;
-    if (m_place != Place::OnRecord)
+    if (!m_cursor.onRecord())
         return;
     try {
         readyForRun(*m_readRecord);
-        m_readRecord->bind(1, static_cast<std::int64_t>(m_order.row(m_slot)));
+        m_readRecord->bind(1, static_cast<std::int64_t>(m_cursor.row()));
         if (m_readRecord->executeStep()) {
             m_current = recordOf(*m_readRecord, kAllColumns);
             m_currentRead = true;
@@ -541,26 +518,11 @@ void RecordSet::readCurrent()
     }
 }
 
-void RecordSet::dropPendingChange()
-{
-    const bool wasAdding = m_mode == EditMode::Adding;
-    m_mode = EditMode::None;
-    m_pending = ChemicalRecord{};
-    if (wasAdding)
-        notifyReposition(); // the record that was current shows again
-}
-
-void RecordSet::notifyReposition()
-{
-    if (m_onReposition)
-        m_onReposition();
-}
-
 void RecordSet::FindFirst(Column column, const QString &text)
 {
     requireOpen();
     searchIndex(column); // refuses a column that cannot be searched
-    dropPendingChange();
+    m_cursor.dropPendingChange();
     const QString key = textKey(text);
     const std::optional<std::size_t> first = guarded([&] {
         SQLite::Statement &find = findStatement(column);
@@ -571,18 +533,18 @@ void RecordSet::FindFirst(Column column, const QString &text)
     });
     m_noMatch = !first.has_value();
     if (first)
-        goTo(Place::OnRecord, *first);
+        goTo({Place::OnRecord, *first});
 }
 
 std::optional<qint64> RecordSet::otherHolderOfCurrentValue(Column column) const
 {
     std::unique_ptr<SQLite::Statement> &other = m_otherHolderStatements[searchIndex(column)];
-    if (!m_db || m_mode == EditMode::Adding || m_place != Place::OnRecord || !m_currentRead)
+    if (!m_db || m_cursor.mode() == EditMode::Adding || !m_cursor.onRecord() || !m_currentRead)
         return std::nullopt;
     const QString key = textKey(m_current[column]);
     if (key.isEmpty())
         return std::nullopt;
-    const qint64 row = m_order.row(m_slot);
+    const qint64 row = m_cursor.row();
     return guarded([&]() -> std::optional<qint64> {
         if (!other)
             other = std::make_unique<SQLite::Statement>(
@@ -626,7 +588,7 @@ std::optional<std::size_t> RecordSet::firstMatchInTableOrder(SQLite::Statement &
 {
     if (!find.executeStep())
         return std::nullopt;
-    return m_order.slotOf(find.getColumn(0).getInt64());
+    return m_cursor.order().slotOf(find.getColumn(0).getInt64());
 }
 
 // The matches come in order of their name keys. The records that still
@@ -644,7 +606,7 @@ std::optional<std::size_t> RecordSet::firstMatchByName(SQLite::Statement &find, 
         if (placedName && name != *placedName)
             break;
         const qint64 row = find.getColumn(0).getInt64();
-        const auto slot = m_order.slotOf(row);
+        const auto slot = m_cursor.order().slotOf(row);
         if (!slot)
             continue;
         first = std::min(first.value_or(*slot), *slot);
@@ -652,7 +614,7 @@ std::optional<std::size_t> RecordSet::firstMatchByName(SQLite::Statement &find, 
             placedName = name;
     }
     for (qint64 row : m_renamedRows) {
-        const auto slot = m_order.slotOf(row);
+        const auto slot = m_cursor.order().slotOf(row);
         if (slot && *slot < first.value_or(SIZE_MAX) && keyMatches(row, column, key))
             first = slot;
     }
@@ -680,58 +642,55 @@ bool RecordSet::keyMatches(qint64 row, Column column, const QString &key)
 void RecordSet::Edit()
 {
     requireOpen();
-    if (m_place != Place::OnRecord)
-        throw RecordSetError(kNoCurrentRecord);
+    if (!m_cursor.onRecord())
+        throw RecordSetError(noCurrentRecordText());
     if (!m_currentRead)
         throw RecordSetError(kCurrentUnreadable);
-    dropPendingChange();
-    m_pending = m_current;
-    m_mode = EditMode::Editing;
+    m_cursor.dropPendingChange();
+    m_cursor.openChange(EditMode::Editing, m_current);
 }
 
 void RecordSet::AddNew()
 {
     requireOpen();
-    m_mode = EditMode::Adding;
-    m_pending = ChemicalRecord{};
-    notifyReposition();
+    m_cursor.openChange(EditMode::Adding);
+    m_cursor.notifyReposition();
 }
 
 void RecordSet::CancelUpdate()
 {
     requireOpen();
-    const bool wasEditing = m_mode == EditMode::Editing;
-    dropPendingChange(); // shows the current record again after an add
+    const bool wasEditing = m_cursor.mode() == EditMode::Editing;
+    m_cursor.dropPendingChange(); // shows the current record again after an add
     if (wasEditing)
-        notifyReposition();
+        m_cursor.notifyReposition();
 }
 
 const ChemicalRecord *RecordSet::currentRecord() const
 {
     if (!m_db)
         return nullptr;
-    if (m_mode != EditMode::None)
-        return &m_pending;
-    return m_place == Place::OnRecord && m_currentRead ? &m_current : nullptr;
+    if (m_cursor.mode() != EditMode::None)
+        return &m_cursor.pending();
+    return m_cursor.onRecord() && m_currentRead ? &m_current : nullptr;
 }
 
 QString RecordSet::value(Column column) const
 {
     const ChemicalRecord *record = currentRecord();
     if (!record)
-        throw RecordSetError(kNoCurrentRecord);
+        throw RecordSetError(noCurrentRecordText());
     return (*record)[column];
 }
 
 void RecordSet::setValue(Column column, const QString &text)
 {
     requireOpen();
-    if (m_mode == EditMode::None)
-        throw RecordSetError(kNoChangeOpen);
+    m_cursor.requireOpenChange();
     // An unchanged empty field stays as it was stored (NULL or empty text).
-    if (text.isEmpty() && m_pending[column].isEmpty())
+    if (text.isEmpty() && m_cursor.pending()[column].isEmpty())
         return;
-    m_pending[column] = text;
+    m_cursor.pending()[column] = text;
 }
 
 // Each store is one transaction: a crash or a failed write leaves the file as
@@ -740,43 +699,43 @@ void RecordSet::setValue(Column column, const QString &text)
 void RecordSet::Update()
 {
     requireOpen();
-    if (m_mode == EditMode::None)
-        throw RecordSetError(kNoChangeOpen);
+    m_cursor.requireOpenChange();
     refuseChangesWhenDamaged();
     qint64 newRow = 0;
     guarded([&] {
         beginOwnChange();
         SQLite::Transaction transaction(*m_db);
-        if (m_mode == EditMode::Adding)
+        if (m_cursor.mode() == EditMode::Adding)
             newRow = storeNewRecord();
         else
             storeEditedRecord();
         commitOwnChange(transaction);
     });
     ++m_changeCount;
-    if (m_mode == EditMode::Adding) {
-        m_order.append(newRow); // a new record joins the end of the present order
+    const ChemicalRecord &stored = m_cursor.pending();
+    if (m_cursor.mode() == EditMode::Adding) {
+        m_cursor.order().append(newRow); // a new record joins the end of the present order
     } else {
-        if (m_source != RecordSource::Table && textKey(m_pending[Column::Name]) != textKey(m_current[Column::Name]))
-            m_renamedRows.insert(m_order.row(m_slot));
-        m_current = m_pending;
+        if (m_source != RecordSource::Table && textKey(stored[Column::Name]) != textKey(m_current[Column::Name]))
+            m_renamedRows.insert(m_cursor.row());
+        m_current = stored;
     }
-    m_mode = EditMode::None;
-    m_pending = ChemicalRecord{};
-    notifyReposition();
+    m_cursor.closeChange();
+    m_cursor.notifyReposition();
 }
 
 qint64 RecordSet::storeNewRecord()
 {
     readyForRun(*m_insertRecord);
+    const ChemicalRecord &record = m_cursor.pending();
     for (std::size_t i = 0; i < kColumnCount; ++i)
-        bindText(*m_insertRecord, static_cast<int>(i) + 1, m_pending.values[i]);
+        bindText(*m_insertRecord, static_cast<int>(i) + 1, record.values[i]);
     m_insertRecord->exec();
     const qint64 row = m_db->getLastInsertRowid();
-    writeKeys(row, m_pending);
-    m_textIndex->write(row, m_pending);
+    writeKeys(row, record);
+    m_textIndex->write(row, record);
     for (const auto &side : m_sideTables)
-        side.second->write(row, m_pending);
+        side.second->write(row, record);
     return row;
 }
 
@@ -784,11 +743,12 @@ qint64 RecordSet::storeNewRecord()
 // (a number, a NULL) stays exactly as it was unless the user changed it.
 void RecordSet::storeEditedRecord()
 {
-    const qint64 row = m_order.row(m_slot);
+    const qint64 row = m_cursor.row();
+    const ChemicalRecord &edited = m_cursor.pending();
     QStringList assignments;
     std::vector<Column> changed;
     for (Column c : kAllColumns) {
-        if (m_pending[c] != m_current[c] || m_pending[c].isNull() != m_current[c].isNull()) {
+        if (edited[c] != m_current[c] || edited[c].isNull() != m_current[c].isNull()) {
             assignments << QString::fromLatin1(columnName(c)) + QStringLiteral(" = ?");
             changed.push_back(c);
         }
@@ -799,23 +759,23 @@ void RecordSet::storeEditedRecord()
                                              .arg(sqlList(assignments))));
     int index = 1;
     for (Column c : changed)
-        bindText(update, index++, m_pending[c]);
+        bindText(update, index++, edited[c]);
     update.bind(index, static_cast<std::int64_t>(row));
     if (update.exec() != 1)
         throw RecordSetError(kCurrentGone);
-    writeKeys(row, m_pending);
-    m_textIndex->write(row, m_pending);
+    writeKeys(row, edited);
+    m_textIndex->write(row, edited);
     for (const auto &side : m_sideTables)
-        side.second->write(row, m_pending);
+        side.second->write(row, edited);
 }
 
 void RecordSet::Delete()
 {
     requireOpen();
-    if (m_place != Place::OnRecord || m_mode == EditMode::Adding)
-        throw RecordSetError(kNoCurrentRecord);
+    if (!m_cursor.onRecord() || m_cursor.mode() == EditMode::Adding)
+        throw RecordSetError(noCurrentRecordText());
     refuseChangesWhenDamaged();
-    const qint64 row = m_order.row(m_slot);
+    const qint64 row = m_cursor.row();
     guarded([&] {
         beginOwnChange();
         SQLite::Transaction transaction(*m_db);
@@ -832,11 +792,10 @@ void RecordSet::Delete()
         commitOwnChange(transaction);
     });
     ++m_changeCount;
-    m_mode = EditMode::None;
-    m_pending = ChemicalRecord{};
+    m_cursor.closeChange();
     m_renamedRows.erase(row);
-    m_order.remove(m_slot);
-    goTo(Place::Deleted, m_slot);
+    m_cursor.order().remove(m_cursor.slot());
+    goTo({Place::Deleted, m_cursor.slot()});
 }
 
 void RecordSet::DeleteAll()
@@ -854,30 +813,14 @@ void RecordSet::DeleteAll()
         commitOwnChange(transaction);
     });
     ++m_changeCount;
-    m_order.clear();
+    m_cursor.order().clear();
     m_loadedSlots = 0;
     m_renamedRows.clear();
-    m_mode = EditMode::None;
-    m_pending = ChemicalRecord{};
-    goTo(Place::BeforeFirst);
+    m_cursor.closeChange();
+    goTo({Place::BeforeFirst});
 }
 
 namespace {
-
-QString limitRefusal(qint64 stored, std::size_t adding, qint64 maxRecords)
-{
-    const QLocale english(QLocale::English);
-    return QCoreApplication::translate(
-               "vialdex::RecordSet",
-               "The database holds %1 records and the file %2; together they would pass the limit "
-               "of %3 records. Nothing was imported.")
-        .arg(english.toString(stored), english.toString(static_cast<qint64>(adding)), english.toString(maxRecords));
-}
-
-const TranslatedText kStreamChanged{
-    "vialdex::RecordSet",
-    QT_TRANSLATE_NOOP("vialdex::RecordSet",
-                      "The file gave other records while it was imported than before. Nothing was imported.")};
 
 // Keeping the key table's indexes up to date row by row costs more than
 // making them again, once as many records are added as are stored.
@@ -891,20 +834,14 @@ bool rebuildsKeyIndexes(qint64 stored, qint64 adding)
 bool RecordSet::addRecords(const std::vector<ChemicalRecord> &records, qint64 maxRecords,
                            const StoreProgress &progress)
 {
-    const RecordStream stream = [&records](const RecordVisitor &visit) {
-        for (const ChemicalRecord &record : records)
-            if (!visit(record))
-                return false;
-        return true;
-    };
-    return addRecords(static_cast<qint64>(records.size()), stream, maxRecords, progress);
+    return addRecords(static_cast<qint64>(records.size()), streamOf(records), maxRecords, progress);
 }
 
 bool RecordSet::addRecords(qint64 count, const RecordStream &records, qint64 maxRecords,
                            const StoreProgress &progress)
 {
     requireOpen();
-    dropPendingChange();
+    m_cursor.dropPendingChange();
     const std::optional<std::vector<qint64>> rows = writeRecords(count, records, maxRecords, progress);
     if (!rows)
         return false;
@@ -917,12 +854,8 @@ std::optional<std::vector<qint64>> RecordSet::writeRecords(qint64 count, const R
 {
     requireOpen();
     refuseChangesWhenDamaged();
-    if (m_mode != EditMode::None)
-        throw RecordSetError(
-            QCoreApplication::translate("vialdex::RecordSet", "Records cannot be added while a change is open."));
-    const auto stored = static_cast<qint64>(m_order.count());
-    if (stored + count > maxRecords)
-        throw RecordSetError(limitRefusal(stored, static_cast<std::size_t>(count), maxRecords));
+    const auto stored = static_cast<qint64>(m_cursor.order().count());
+    refuseAdding(m_cursor.mode(), stored, count, maxRecords);
     std::optional<std::vector<qint64>> rows;
     guarded([&] {
         beginOwnChange();
@@ -932,8 +865,8 @@ std::optional<std::vector<qint64>> RecordSet::writeRecords(qint64 count, const R
             resetReadingStatements(); // a statement part-way through its rows would keep an index from going
             dropKeyIndexes(*m_db);
         }
-        std::vector<qint64> written = writeNewRecords(count, records, progress);
-        if (static_cast<qint64>(written.size()) != count)
+        std::optional<std::vector<qint64>> written = writeNewRecords(count, records, progress);
+        if (!written)
             return; // cancelled: the transaction rolls back
         if (rebuild)
             makeKeyIndexes(*m_db);
@@ -946,10 +879,10 @@ std::optional<std::vector<qint64>> RecordSet::writeRecords(qint64 count, const R
 }
 
 // Each record into DATA1, the key table, the text index and the side tables,
-// whose costly work is made ahead on other threads; fewer rows than count
-// when progress cancelled.
-std::vector<qint64> RecordSet::writeNewRecords(qint64 count, const RecordStream &records,
-                                               const StoreProgress &progress)
+// whose costly work is made ahead on other threads; nothing when progress
+// cancelled.
+std::optional<std::vector<qint64>> RecordSet::writeNewRecords(qint64 count, const RecordStream &records,
+                                                              const StoreProgress &progress)
 {
     std::vector<qint64> rows;
     rows.reserve(static_cast<std::size_t>(count));
@@ -961,29 +894,15 @@ std::vector<qint64> RecordSet::writeNewRecords(qint64 count, const RecordStream 
         for (std::size_t i = 0; i < kColumnCount; ++i)
             bindText(*m_insertRecord, static_cast<int>(i) + 1, record.values[i]);
         m_insertRecord->exec();
-        rows.push_back(m_db->getLastInsertRowid());
-        writeKeys(rows.back(), record);
-        m_textIndex->add(rows.back(), record);
+        const qint64 row = m_db->getLastInsertRowid();
+        writeKeys(row, record);
+        m_textIndex->add(row, record);
         for (std::size_t i = 0; i < m_sideTables.size(); ++i)
-            m_sideTables[i].second->writeMade(rows.back(), record, std::move(made[i]));
+            m_sideTables[i].second->writeMade(row, record, std::move(made[i]));
+        rows.push_back(row);
     });
-    qint64 given = 0;
-    bool cancelled = false;
-    records([&](const ChemicalRecord &record) {
-        if (given == count)
-            throw RecordSetError(kStreamChanged);
-        if (progress && given % 1024 == 0 && !progress(static_cast<qint64>(rows.size()))) {
-            cancelled = true;
-            return false;
-        }
-        ahead.add(record);
-        ++given;
-        return true;
-    });
-    if (cancelled)
-        return {}; // the batches still made are waited for
-    if (given != count)
-        throw RecordSetError(kStreamChanged);
+    if (!takeEach(count, records, progress, [&ahead](const ChemicalRecord &record) { ahead.add(record); }))
+        return std::nullopt; // the batches still being made are waited for
     ahead.finish();
     return rows;
 }
@@ -1004,13 +923,8 @@ void RecordSet::resetReadingStatements()
 void RecordSet::joinRecords(const std::vector<qint64> &rows)
 {
     requireOpen();
-    std::optional<std::size_t> firstSlot;
-    for (qint64 row : rows) {
-        const std::size_t slot = m_order.append(row);
-        firstSlot = firstSlot.value_or(slot);
-    }
-    if (firstSlot)
-        goTo(Place::OnRecord, *firstSlot);
+    if (const std::optional<CursorStop> first = m_cursor.appendRows(rows))
+        goTo(*first);
 }
 
 void RecordSet::forEachIdentity(const IdentityVisitor &visit) const
@@ -1062,7 +976,7 @@ std::vector<qint64> RecordSet::rowsHoldingWords(const QString &text, std::size_t
     });
     if (tableOrder)
         return rows;
-    rows = inPresentOrder(std::move(rows));
+    rows = m_cursor.inPresentOrder(std::move(rows));
     if (rows.size() > most)
         rows.resize(most);
     return rows;
@@ -1076,29 +990,13 @@ std::vector<qint64> RecordSet::rowsOrderedBy(Column column, bool descending) con
 std::vector<qint64> RecordSet::rowsInOrder() const
 {
     requireOpen();
-    return m_order.liveRows();
-}
-
-std::vector<qint64> RecordSet::inPresentOrder(std::vector<qint64> rows) const
-{
-    // Slots stand in the order of their positions.
-    std::vector<std::pair<std::size_t, qint64>> placed;
-    placed.reserve(rows.size());
-    for (qint64 row : rows)
-        if (const auto slot = m_order.slotOf(row))
-            placed.emplace_back(*slot, row);
-    std::sort(placed.begin(), placed.end());
-    rows.clear();
-    for (const auto &[slot, row] : placed)
-        rows.push_back(row);
-    return rows;
+    return m_cursor.order().liveRows();
 }
 
 int RecordSet::positionOfRow(qint64 row) const
 {
     requireOpen();
-    const auto slot = m_order.slotOf(row);
-    return slot ? static_cast<int>(m_order.position(*slot)) : -1;
+    return m_cursor.positionOfRow(row);
 }
 
 std::optional<ChemicalRecord> RecordSet::recordAtRow(qint64 row) const

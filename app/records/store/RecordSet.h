@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/records/store/ChemicalRecord.h"
-#include "app/records/store/RecordOrder.h"
+#include "app/records/store/RecordCursor.h"
 #include "app/records/store/RecordStore.h"
 
 #include <QString>
@@ -34,6 +34,10 @@ class TextIndexWriter;
 // SQLite's result code (negative for a failure the record store words
 // itself in engineText), systemError the errno behind it, or 0.
 QString plainDatabaseReason(int errorCode, const QString &engineText, int systemError);
+
+// Writes an empty table DATA1, in the layout that RecordSet opens, into a
+// new file or an empty one (a database of no tables). Throws RecordSetError.
+void makeEmptyDatabaseFile(const QString &path);
 
 // The records of DATA1 in the file Vialdex.mdb, in one order, with a cursor
 // (see RecordStore), held for exclusive use.
@@ -83,7 +87,7 @@ public:
     void CancelUpdate() override;
     void Delete() override;
     void DeleteAll() override;
-    EditMode editMode() const override { return m_mode; }
+    EditMode editMode() const override { return m_cursor.mode(); }
 
     // Also writes the records' keys, in the same transaction.
     bool addRecords(const std::vector<ChemicalRecord> &records, qint64 maxRecords,
@@ -119,7 +123,10 @@ public:
 
     SideTable *sideTable(const std::string &name) const override;
 
-    void setRepositionHandler(std::function<void()> handler) override { m_onReposition = std::move(handler); }
+    void setRepositionHandler(std::function<void()> handler) override
+    {
+        m_cursor.setRepositionHandler(std::move(handler));
+    }
     // Told when SQLite reports the file damaged; at once when it did so
     // before the handler was set (while the file was opened).
     void setDamageHandler(std::function<void()> handler) override;
@@ -138,22 +145,21 @@ private:
     void beginOwnChange();
     void commitOwnChange(SQLite::Transaction &transaction);
     void loadOrder();
-    std::vector<qint64> inPresentOrder(std::vector<qint64> rows) const;
-    void goTo(Place place, std::size_t slot = 0);
+    void move(RecordCursor::Move move);
+    void goTo(CursorStop stop);
     SQLite::Statement &findStatement(Column column);
     std::optional<std::size_t> firstMatchInTableOrder(SQLite::Statement &find);
     std::optional<std::size_t> firstMatchByName(SQLite::Statement &find, Column column, const QString &key);
     bool keyMatches(qint64 row, Column column, const QString &key);
     bool keepsItsPlace(qint64 row, std::size_t slot) const;
-    void dropPendingChange();
     void readCurrent();
     void writeKeys(qint64 row, const ChemicalRecord &record);
-    std::vector<qint64> writeNewRecords(qint64 count, const RecordStream &records, const StoreProgress &progress);
+    std::optional<std::vector<qint64>> writeNewRecords(qint64 count, const RecordStream &records,
+                                                       const StoreProgress &progress);
     void resetReadingStatements();
     qint64 storeNewRecord();
     void storeEditedRecord();
     void requireOpen() const;
-    void notifyReposition();
 
     QString m_path;
     RecordSource m_source;
@@ -171,20 +177,15 @@ private:
     // asks it at every record shown.
     mutable std::array<std::unique_ptr<SQLite::Statement>, kSearchColumns.size()> m_otherHolderStatements;
 
-    RecordOrder m_order;
+    RecordCursor m_cursor;
     // The slots given out when the order was read; records added since come
     // after them. In the orders by name a record keeps its slot when renamed,
     // so the renamed ones are noted: the index no longer tells their place.
     std::size_t m_loadedSlots = 0;
     std::unordered_set<qint64> m_renamedRows;
-    Place m_place = Place::BeforeFirst;
-    std::size_t m_slot = 0; // of the current record, or of the deleted one
     ChemicalRecord m_current;
     bool m_currentRead = false; // m_current holds the current record
-    EditMode m_mode = EditMode::None;
-    ChemicalRecord m_pending;
     bool m_noMatch = false;
-    std::function<void()> m_onReposition;
     std::uint64_t m_changeCount = 0;
     // Noted by reads too, which leave the records as they are.
     mutable bool m_damaged = false;

@@ -519,4 +519,24 @@ bool changedLastByProgram(SQLite::Database &db)
     return !empty && !inWalMode(db) && ownChangeStamp(db) == changeCounter(db);
 }
 
+// Every column as TEXT, so that SQLite stores each value as the text given.
+void makeEmptyDatabaseFile(const QString &path)
+{
+    QStringList definitions;
+    for (const QString &name : columnNames())
+        definitions << name + QStringLiteral(" TEXT");
+    try {
+        SQLite::Database db(utf8(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Transaction transaction(db);
+        if (SQLite::Statement(db, "SELECT 1 FROM sqlite_schema").executeStep())
+            throw RecordSetError(QCoreApplication::translate("vialdex::RecordSet",
+                                                             "The file \"%1\" already holds a database.")
+                                     .arg(QFileInfo(path).absoluteFilePath()));
+        db.exec(utf8(QStringLiteral("CREATE TABLE DATA1 (%1)").arg(sqlList(definitions))));
+        transaction.commit();
+    } catch (const SQLite::Exception &e) {
+        throw RecordSetError(plainDatabaseReason(e.getErrorCode(), QString::fromUtf8(e.what()), 0));
+    }
+}
+
 } // namespace vialdex
