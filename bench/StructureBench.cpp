@@ -153,6 +153,7 @@ int measureSearches(const QString &database, const QString &smilesFile)
     QTextStream figures(stdout);
     figures << "FIGURE open " << static_cast<double>(timer.nsecsElapsed()) / 1e6 << " " << table.readableCount()
             << "\n";
+    figures << "FIGURE openpeak " << peakResidentMb() << " 0\n";
     const auto report = [&figures](const QString &name, StructureTable &in, const QString &code,
                                    StructureSearchKind kind) {
         std::vector<double> times;
@@ -508,6 +509,8 @@ int main(int argc, char **argv)
         out << QStringLiteral("    %1 records passed the screen and were matched atom by atom\n")
                    .arg(figures[QStringLiteral("sub%1candidates").arg(i)].second);
     }
-    out << QStringLiteral("Peak memory of the search process: %1 MB\n").arg(figures["peak"].first, 0, 'f', 1);
+    out << QStringLiteral("Peak memory of the search process: %1 MB (%2 MB once the database was open)\n")
+               .arg(figures["peak"].first, 0, 'f', 1)
+               .arg(figures["openpeak"].first, 0, 'f', 1);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/chemistry/SmilesLimits.h"
 #include "app/structures/AtomKinds.h"
+#include "app/structures/MoleculeGraph.h"
 #include "app/structures/RdkitBits.h"
 
 #include <GraphMol/Fingerprints/Fingerprints.h>
@@ -31,6 +32,7 @@ std::optional<StructureFacts> structureFactsOf(const QString &smiles)
         facts.atomKinds = atomKindsOf(*molecule);
         facts.morgan = morganBitsOf(*molecule);
         RDKit::MolPickler::pickleMol(*molecule, facts.molecule);
+        facts.graph = graphOf(*molecule);
         return facts;
     } catch (const std::exception &) {
         return std::nullopt; // RDKit throws for a valence it does not allow

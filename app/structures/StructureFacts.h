@@ -26,6 +26,7 @@ struct StructureFacts {
     std::uint64_t atomKinds = 0; // a second screen: the kinds of atom present (see AtomKinds.h)
     MorganBits morgan{};    // similarity
     std::string molecule;   // RDKit's binary form of the molecule, read back quicker than SMILES
+    std::string graph;      // the lean graph a substructure is matched on (MoleculeGraph.h); may be empty
 };
 
 // The facts of a SMILES code, or nothing when the code is empty, beyond the

@@ -2,6 +2,7 @@
 
 #include "app/chemistry/SmilesLimits.h"
 #include "app/structures/AtomKinds.h"
+#include "app/structures/MoleculeGraph.h"
 #include "app/structures/RdkitBits.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ namespace vialdex::structures {
 
 struct StructureQuery::Matcher {
     std::unique_ptr<RDKit::RWMol> query;
+    std::unique_ptr<const GraphQuery> onGraphs; // nullptr when the SMARTS asks what the graphs do not tell
 };
 
 namespace {
@@ -74,7 +76,8 @@ std::variant<StructureQuery, QString> StructureQuery::prepare(const QString &cod
         } catch (const std::exception &) {
             return tr("The query is neither SMARTS nor SMILES that RDKit can read.");
         }
-        query.m_matcher = std::make_shared<const Matcher>(Matcher{std::move(pattern)});
+        std::unique_ptr<const GraphQuery> onGraphs = GraphQuery::of(*pattern);
+        query.m_matcher = std::make_shared<const Matcher>(Matcher{std::move(pattern), std::move(onGraphs)});
         return query;
     }
     const std::unique_ptr<RDKit::RWMol> molecule = readSmiles(utf8);
@@ -83,6 +86,18 @@ std::variant<StructureQuery, QString> StructureQuery::prepare(const QString &cod
     query.m_canonical = RDKit::MolToSmiles(*molecule);
     query.m_morgan = morganBitsOf(*molecule);
     return query;
+}
+
+bool StructureQuery::matchesOnGraphs() const
+{
+    return m_matcher && m_matcher->onGraphs;
+}
+
+std::optional<bool> StructureQuery::matchesGraph(std::string_view graph) const
+{
+    if (!matchesOnGraphs() || graph.empty())
+        return std::nullopt;
+    return m_matcher->onGraphs->matches(graph);
 }
 
 bool StructureQuery::matches(const std::string &storedMolecule) const

@@ -5,7 +5,9 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace vialdex::structures {
@@ -35,6 +37,14 @@ public:
     // Whether the molecule stored in RDKit's binary form holds the query
     // (Substructure). Safe to call from several threads at once.
     bool matches(const std::string &storedMolecule) const;
+    // Whether the query can be matched on the molecules' lean graphs
+    // (MoleculeGraph.h), many times quicker: when its SMARTS asks only what
+    // they tell.
+    bool matchesOnGraphs() const;
+    // Whether the molecule of the lean graph holds the query; nothing when
+    // the query or the graph is beyond that form, and the stored molecule is
+    // to be matched instead. Safe to call from several threads at once.
+    std::optional<bool> matchesGraph(std::string_view graph) const;
 
 private:
     StructureQuery() = default;

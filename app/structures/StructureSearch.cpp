@@ -83,30 +83,70 @@ void StructureSearch::noteEnd(SearchEnd end)
         m_end = end;
 }
 
+// Whether the search is to match one more candidate: not when it was
+// stopped or ran past its deadline.
+bool StructureSearch::mayGoOn()
+{
+    if (m_stop)
+        return false;
+    if (Clock::now() > m_deadline) {
+        noteEnd(SearchEnd::TimedOut);
+        m_stop = true;
+        return false;
+    }
+    return true;
+}
+
+bool StructureSearch::matchesStored(MoleculeReader &reader, qint64 row) const
+{
+    const std::optional<std::string> molecule = reader.read(row);
+    return molecule && m_query.matches(*molecule);
+}
+
+// A molecule without a graph (one too large for it) is matched on its
+// stored form.
+void StructureSearch::matchOnGraphs(MoleculeReader &reader, const std::vector<qint64> &candidates,
+                                    std::vector<StructureHit> &hits)
+{
+    reader.readGraphs(candidates, [&](std::size_t place, std::string_view graph) {
+        if (!mayGoOn())
+            return false;
+        const qint64 row = candidates[place];
+        const std::optional<bool> holds = m_query.matchesGraph(graph);
+        if (holds ? *holds : matchesStored(reader, row))
+            hits.push_back({row, 1.0});
+        return true;
+    });
+}
+
+void StructureSearch::matchStored(MoleculeReader &reader, const std::vector<qint64> &candidates,
+                                  std::vector<StructureHit> &hits)
+{
+    for (const qint64 row : candidates) {
+        if (!mayGoOn())
+            return;
+        if (matchesStored(reader, row))
+            hits.push_back({row, 1.0});
+    }
+}
+
 void StructureSearch::runSubstructure(MoleculeReader &reader)
 {
     const StructureIndex &index = *m_index;
     const PatternBits &pattern = m_query.pattern();
+    std::vector<qint64> candidates;
     while (const std::optional<std::size_t> first = nextChunk()) {
-        std::vector<StructureHit> hits;
-        std::size_t candidates = 0;
+        candidates.clear();
         const std::size_t end = std::min(*first + kChunk, index.size());
-        for (std::size_t slot = *first; slot < end; ++slot) {
-            if (!passesScreen(pattern, m_query.atomKinds(), index.pattern(slot), index.atomKinds(slot)))
-                continue;
-            ++candidates;
-            if (m_stop)
-                break;
-            if (Clock::now() > m_deadline) {
-                noteEnd(SearchEnd::TimedOut);
-                m_stop = true;
-                break;
-            }
-            const std::optional<std::string> molecule = reader.read(index.row(slot));
-            if (molecule && m_query.matches(*molecule))
-                hits.push_back({index.row(slot), 1.0});
-        }
-        m_candidates += candidates;
+        for (std::size_t slot = *first; slot < end; ++slot)
+            if (passesScreen(pattern, m_query.atomKinds(), index.pattern(slot), index.atomKinds(slot)))
+                candidates.push_back(index.row(slot));
+        m_candidates += candidates.size();
+        std::vector<StructureHit> hits;
+        if (m_query.matchesOnGraphs())
+            matchOnGraphs(reader, candidates, hits);
+        else
+            matchStored(reader, candidates, hits);
         if (!hits.empty())
             m_sink.found(std::move(hits));
     }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
     // The molecule of the row in RDKit's binary form; nothing when the row
     // holds none. Throws on a failed read.
     virtual std::optional<std::string> read(qint64 row) = 0;
+    // The lean graphs (MoleculeGraph.h) of the rows, which ascend: calls
+    // each with a row's place in rows and its graph, empty when it has none,
+    // in the order of rows, until each returns false. The graph is valid
+    // during the call only. Throws on a failed read.
+    virtual void readGraphs(const std::vector<qint64> &rows,
+                            const std::function<bool(std::size_t, std::string_view)> &each) = 0;
 };
 using MoleculeReaderMaker = std::function<std::unique_ptr<MoleculeReader>()>;
 
@@ -77,6 +84,10 @@ public:
 
 private:
     void runSubstructure(MoleculeReader &reader);
+    bool mayGoOn();
+    bool matchesStored(MoleculeReader &reader, qint64 row) const;
+    void matchOnGraphs(MoleculeReader &reader, const std::vector<qint64> &candidates, std::vector<StructureHit> &hits);
+    void matchStored(MoleculeReader &reader, const std::vector<qint64> &candidates, std::vector<StructureHit> &hits);
     void runSimilar(std::vector<StructureHit> &hits);
     std::optional<std::size_t> nextChunk();
     void noteEnd(SearchEnd end);

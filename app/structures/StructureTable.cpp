@@ -20,11 +20,12 @@ struct SchemaObject {
     const char *name;
     const char *sql;
 };
-constexpr std::array<SchemaObject, 4> kOwnObjects = {{
+constexpr std::array<SchemaObject, 5> kOwnObjects = {{
     {"table", "DATA1_STRUCTURE",
      "CREATE TABLE DATA1_STRUCTURE (Row INTEGER PRIMARY KEY, Smiles TEXT, Canonical TEXT, Pattern BLOB, "
      "AtomKinds INTEGER, Morgan BLOB)"},
     {"table", "DATA1_STRUCTURE_MOLECULE", "CREATE TABLE DATA1_STRUCTURE_MOLECULE (Row INTEGER PRIMARY KEY, Molecule BLOB)"},
+    {"table", "DATA1_STRUCTURE_GRAPH", "CREATE TABLE DATA1_STRUCTURE_GRAPH (Row INTEGER PRIMARY KEY, Graph BLOB)"},
     {"index", "DATA1_STRUCTURE_CANONICAL", "CREATE INDEX DATA1_STRUCTURE_CANONICAL ON DATA1_STRUCTURE (Canonical)"},
     {"table", "DATA1_STRUCTURE_STAMP", "CREATE TABLE DATA1_STRUCTURE_STAMP (Stamp INTEGER)"},
 }};
@@ -71,14 +72,56 @@ std::vector<std::optional<StructureFacts>> factsOfAll(const std::vector<QString>
     return facts;
 }
 
+// The tables that hold a row each for each row of DATA1.
+constexpr std::array<const char *, 3> kRowTables = {"DATA1_STRUCTURE", "DATA1_STRUCTURE_MOLECULE",
+                                                    "DATA1_STRUCTURE_GRAPH"};
+
+// Candidates at least this close together are read by going through the
+// rows between them rather than looking each up.
+constexpr std::int64_t kMostRowsSkipped = 8;
+
+// Stores the row's blob, or NULL for none, with a statement of two
+// parameters.
+void storeBlob(SQLite::Statement &store, qint64 row, const std::string *blob)
+{
+    store.reset();
+    store.clearBindings();
+    store.bind(1, static_cast<std::int64_t>(row));
+    if (blob)
+        store.bind(2, blob->data(), static_cast<int>(blob->size()));
+    store.exec();
+}
+
+std::string_view viewOf(const SQLite::Column &column)
+{
+    return column.isNull() ? std::string_view()
+                           : std::string_view(static_cast<const char *>(column.getBlob()),
+                                              static_cast<std::size_t>(column.getBytes()));
+}
+
 // Reads the stored molecules of a search's candidates through the record
 // set's own connection: no other can read the file while it is held, and
 // SQLite serialises the threads' use of it.
 class TableMoleculeReader : public MoleculeReader {
 public:
     explicit TableMoleculeReader(SQLite::Database &db)
-        : m_read(db, "SELECT Molecule FROM DATA1_STRUCTURE_MOLECULE WHERE Row = ?")
+        : m_read(db, "SELECT Molecule FROM DATA1_STRUCTURE_MOLECULE WHERE Row = ?"),
+          m_readGraph(db, "SELECT Graph FROM DATA1_STRUCTURE_GRAPH WHERE Row = ?"),
+          m_readGraphs(db, "SELECT Row, Graph FROM DATA1_STRUCTURE_GRAPH WHERE Row BETWEEN ? AND ?")
     {
+    }
+
+    // Dense candidates are read in one pass over their rows, sparse ones
+    // one by one: a pass costs a step for each row between them.
+    void readGraphs(const std::vector<qint64> &rows,
+                    const std::function<bool(std::size_t, std::string_view)> &each) override
+    {
+        if (rows.empty())
+            return;
+        if (rows.back() - rows.front() < kMostRowsSkipped * static_cast<std::int64_t>(rows.size()))
+            readGraphsInPass(rows, each);
+        else
+            readGraphsOneByOne(rows, each);
     }
 
     std::optional<std::string> read(qint64 row) override
@@ -92,7 +135,41 @@ public:
     }
 
 private:
+    void readGraphsInPass(const std::vector<qint64> &rows,
+                          const std::function<bool(std::size_t, std::string_view)> &each)
+    {
+        m_readGraphs.reset();
+        m_readGraphs.bind(1, static_cast<std::int64_t>(rows.front()));
+        m_readGraphs.bind(2, static_cast<std::int64_t>(rows.back()));
+        std::size_t place = 0;
+        while (place < rows.size() && m_readGraphs.executeStep()) {
+            const qint64 row = m_readGraphs.getColumn(0).getInt64();
+            for (; place < rows.size() && rows[place] < row; ++place) // a row without a graph row
+                if (!each(place, {}))
+                    return;
+            if (place < rows.size() && rows[place] == row && !each(place++, viewOf(m_readGraphs.getColumn(1))))
+                return;
+        }
+        for (; place < rows.size(); ++place)
+            if (!each(place, {}))
+                return;
+    }
+
+    void readGraphsOneByOne(const std::vector<qint64> &rows,
+                            const std::function<bool(std::size_t, std::string_view)> &each)
+    {
+        for (std::size_t place = 0; place < rows.size(); ++place) {
+            m_readGraph.reset();
+            m_readGraph.bind(1, static_cast<std::int64_t>(rows[place]));
+            const std::string_view graph = m_readGraph.executeStep() ? viewOf(m_readGraph.getColumn(0)) : std::string_view();
+            if (!each(place, graph))
+                return;
+        }
+    }
+
     SQLite::Statement m_read;
+    SQLite::Statement m_readGraph;
+    SQLite::Statement m_readGraphs;
 };
 
 } // namespace
@@ -146,6 +223,7 @@ void StructureTable::makeTables()
 {
     m_store.reset();
     m_storeMolecule.reset();
+    m_storeGraph.reset();
     for (auto object = kOwnObjects.rbegin(); object != kOwnObjects.rend(); ++object) {
         SQLite::Statement kind(m_db, "SELECT type FROM sqlite_schema WHERE name = ? COLLATE NOCASE");
         kind.bind(1, object->name);
@@ -185,6 +263,9 @@ void StructureTable::storeFacts(qint64 row, const QString &smiles, const std::op
     if (!m_storeMolecule)
         m_storeMolecule = std::make_unique<SQLite::Statement>(
             m_db, "INSERT OR REPLACE INTO DATA1_STRUCTURE_MOLECULE (Row, Molecule) VALUES (?, ?)");
+    if (!m_storeGraph)
+        m_storeGraph = std::make_unique<SQLite::Statement>(
+            m_db, "INSERT OR REPLACE INTO DATA1_STRUCTURE_GRAPH (Row, Graph) VALUES (?, ?)");
     SQLite::Statement &store = *m_store;
     store.reset();
     store.clearBindings();
@@ -198,13 +279,8 @@ void StructureTable::storeFacts(qint64 row, const QString &smiles, const std::op
         store.bind(6, facts->morgan.data(), static_cast<int>(sizeof facts->morgan));
     }
     store.exec();
-    SQLite::Statement &storeMolecule = *m_storeMolecule;
-    storeMolecule.reset();
-    storeMolecule.clearBindings();
-    storeMolecule.bind(1, static_cast<std::int64_t>(row));
-    if (facts)
-        storeMolecule.bind(2, facts->molecule.data(), static_cast<int>(facts->molecule.size()));
-    storeMolecule.exec();
+    storeBlob(*m_storeMolecule, row, facts ? &facts->molecule : nullptr);
+    storeBlob(*m_storeGraph, row, facts && !facts->graph.empty() ? &facts->graph : nullptr);
 }
 
 // Makes again the rows whose SMILES code is not DATA1's, and removes the
@@ -212,13 +288,15 @@ void StructureTable::storeFacts(qint64 row, const QString &smiles, const std::op
 // making and one edited by hand all come down to this.
 void StructureTable::mend(const OpenProgress &progress)
 {
-    m_db.exec("DELETE FROM DATA1_STRUCTURE WHERE Row NOT IN (SELECT rowid FROM DATA1)");
-    m_db.exec("DELETE FROM DATA1_STRUCTURE_MOLECULE WHERE Row NOT IN (SELECT rowid FROM DATA1)");
+    for (const char *table : kRowTables)
+        m_db.exec("DELETE FROM " + std::string(table) + " WHERE Row NOT IN (SELECT rowid FROM DATA1)");
     std::vector<qint64> rows;
     {
         SQLite::Statement differing(m_db, "SELECT d.rowid FROM DATA1 d LEFT JOIN DATA1_STRUCTURE s ON s.Row = d.rowid "
                                           "LEFT JOIN DATA1_STRUCTURE_MOLECULE m ON m.Row = d.rowid "
-                                          "WHERE s.Row IS NULL OR m.Row IS NULL OR s.Smiles IS NOT CAST(d.SMILES AS TEXT)");
+                                          "LEFT JOIN DATA1_STRUCTURE_GRAPH g ON g.Row = d.rowid "
+                                          "WHERE s.Row IS NULL OR m.Row IS NULL OR g.Row IS NULL "
+                                          "OR s.Smiles IS NOT CAST(d.SMILES AS TEXT)");
         while (differing.executeStep())
             rows.push_back(differing.getColumn(0).getInt64());
     }
@@ -285,8 +363,8 @@ void StructureTable::write(qint64 row, const ChemicalRecord &record)
 
 void StructureTable::remove(qint64 row)
 {
-    for (const char *sql : {"DELETE FROM DATA1_STRUCTURE WHERE Row = ?", "DELETE FROM DATA1_STRUCTURE_MOLECULE WHERE Row = ?"}) {
-        SQLite::Statement remove(m_db, sql);
+    for (const char *table : kRowTables) {
+        SQLite::Statement remove(m_db, "DELETE FROM " + std::string(table) + " WHERE Row = ?");
         remove.bind(1, static_cast<std::int64_t>(row));
         remove.exec();
     }
@@ -295,8 +373,8 @@ void StructureTable::remove(qint64 row)
 
 void StructureTable::clear()
 {
-    m_db.exec("DELETE FROM DATA1_STRUCTURE");
-    m_db.exec("DELETE FROM DATA1_STRUCTURE_MOLECULE");
+    for (const char *table : kRowTables)
+        m_db.exec("DELETE FROM " + std::string(table));
     m_pending.clear();
     m_reloadAfterCommit = false;
     note({Change::Kind::Clear});

@@ -26,13 +26,16 @@ namespace vialdex::structures {
 //   DATA1_STRUCTURE (Row INTEGER PRIMARY KEY, Smiles TEXT, Canonical TEXT,
 //                    Pattern BLOB, AtomKinds INTEGER, Morgan BLOB)
 //   DATA1_STRUCTURE_MOLECULE (Row INTEGER PRIMARY KEY, Molecule BLOB)
+//   DATA1_STRUCTURE_GRAPH (Row INTEGER PRIMARY KEY, Graph BLOB)
 //
 // one row in each for each row of DATA1: the SMILES code it was made from,
 // and for a code that reads, its canonical SMILES (indexed, for Exact), its
 // pattern fingerprint and kinds of atom, its Morgan fingerprint (see
 // StructureFacts.h), and apart, so that an open reads the fingerprints
-// without them, its molecule in RDKit's binary form; NULL for a code that
-// is empty or does not read. The table DATA1_STRUCTURE_STAMP holds the change stamp of the last commit that kept
+// without them, its molecule in RDKit's binary form and its lean graph for
+// substructure matches (MoleculeGraph.h), kept densely so that a search
+// reads a run of candidates in one pass; NULL for a code that is empty or
+// does not read (and a graph NULL too for a molecule too large for one). The table DATA1_STRUCTURE_STAMP holds the change stamp of the last commit that kept
 // it (see RecordSetFile.h): when the file was written since by another
 // program, or by one that did not keep this table, the next open finds the
 // rows whose SMILES code differs from DATA1's, or that are missing or
@@ -96,6 +99,7 @@ private:
     SQLite::Database &m_db;
     std::unique_ptr<SQLite::Statement> m_store;
     std::unique_ptr<SQLite::Statement> m_storeMolecule;
+    std::unique_ptr<SQLite::Statement> m_storeGraph;
     std::shared_ptr<StructureIndex> m_index = std::make_shared<StructureIndex>();
     // The changes to make in memory once the transaction commits; for a
     // large import, the index is read again instead.

@@ -1,0 +1,525 @@
+#include "app/structures/MoleculeGraph.h"
+
+#include <GraphMol/QueryAtom.h>
+#include <GraphMol/QueryBond.h>
+#include <GraphMol/QueryOps.h>
+#include <GraphMol/RingInfo.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <map>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace vialdex::structures {
+
+namespace {
+
+constexpr std::size_t kMostAtoms = 255;
+constexpr std::size_t kAtomBytes = 5;
+constexpr std::size_t kBondBytes = 3;
+constexpr int kMostRings = 127;
+constexpr std::uint8_t kRingBond = 0x80;
+
+// ---- Tests on an atom or a bond, as RDKit's queries make them ----
+
+enum class AtomProperty {
+    Type,              // element + 1000 when aromatic, as RDKit's makeAtomType
+    Element,
+    Charge,
+    NegativeCharge,
+    Hydrogens,         // all, with those in the graph
+    ImplicitHydrogens, // those not in the graph
+    HasImplicitHydrogens,
+    TotalDegree,
+    Degree,
+    Aromatic,
+    Aliphatic,
+    InRing,
+    Rings,
+    RingBonds,
+};
+
+enum class BondProperty { Order, SingleOrAromatic, DoubleOrAromatic, SingleOrDouble, SingleOrDoubleOrAromatic, InRing };
+
+template<typename Property>
+struct Test {
+    enum class Op { All, Any, Always, Equals, NonZero };
+    Op op = Op::Always;
+    bool negated = false;
+    Property property{};
+    int value = 0;
+    std::vector<Test> parts;
+
+    auto operator<=>(const Test &) const = default;
+};
+using AtomTest = Test<AtomProperty>;
+using BondTest = Test<BondProperty>;
+
+const std::map<std::string, AtomProperty> &atomProperties()
+{
+    static const std::map<std::string, AtomProperty> properties = {
+        {"AtomType", AtomProperty::Type},
+        {"AtomAtomicNum", AtomProperty::Element},
+        {"AtomFormalCharge", AtomProperty::Charge},
+        {"AtomNegativeFormalCharge", AtomProperty::NegativeCharge},
+        {"AtomHCount", AtomProperty::Hydrogens},
+        {"AtomImplicitHCount", AtomProperty::ImplicitHydrogens},
+        {"AtomHasImplicitH", AtomProperty::HasImplicitHydrogens},
+        {"AtomTotalDegree", AtomProperty::TotalDegree},
+        {"AtomExplicitDegree", AtomProperty::Degree},
+        {"AtomIsAromatic", AtomProperty::Aromatic},
+        {"AtomIsAliphatic", AtomProperty::Aliphatic},
+        {"AtomInRing", AtomProperty::InRing},
+        {"AtomInNRings", AtomProperty::Rings},
+        {"AtomRingBondCount", AtomProperty::RingBonds},
+    };
+    return properties;
+}
+
+const std::map<std::string, BondProperty> &bondProperties()
+{
+    static const std::map<std::string, BondProperty> properties = {
+        {"BondOrder", BondProperty::Order},
+        {"SingleOrAromaticBond", BondProperty::SingleOrAromatic},
+        {"DoubleOrAromaticBond", BondProperty::DoubleOrAromatic},
+        {"SingleOrDoubleBond", BondProperty::SingleOrDouble},
+        {"SingleOrDoubleOrAromaticBond", BondProperty::SingleOrDoubleOrAromatic},
+        {"BondInRing", BondProperty::InRing},
+    };
+    return properties;
+}
+
+// An equality the graph answers: a known property compared exactly. The
+// ring queries of RDKit take a value below zero as "any but none".
+template<typename Property, typename Target>
+std::optional<Test<Property>> equalityOf(const Queries::Query<int, Target, true> &query,
+                                         const std::map<std::string, Property> &known)
+{
+    const auto *equality = dynamic_cast<const Queries::EqualityQuery<int, Target, true> *>(&query);
+    const auto property = known.find(query.getDescription());
+    if (!equality || equality->getTol() != 0 || property == known.end())
+        return std::nullopt;
+    Test<Property> test;
+    test.property = property->second;
+    test.value = equality->getVal();
+    test.op = Test<Property>::Op::Equals;
+    if constexpr (std::is_same_v<Target, const RDKit::Atom *>) {
+        if (dynamic_cast<const RDKit::AtomRingQuery *>(&query) && test.value < 0)
+            test.op = Test<Property>::Op::NonZero;
+    }
+    return test;
+}
+
+template<typename Property, typename Target>
+std::optional<Test<Property>> testOf(const Queries::Query<int, Target, true> &query, const char *kindPrefix,
+                                     const std::map<std::string, Property> &known)
+{
+    const std::string &description = query.getDescription();
+    const std::string prefix(kindPrefix);
+    std::optional<Test<Property>> test;
+    if (description == prefix + "And" || description == prefix + "Or") {
+        test.emplace();
+        test->op = description == prefix + "And" ? Test<Property>::Op::All : Test<Property>::Op::Any;
+        for (auto child = query.beginChildren(); child != query.endChildren(); ++child) {
+            std::optional<Test<Property>> part = testOf(**child, kindPrefix, known);
+            if (!part)
+                return std::nullopt;
+            test->parts.push_back(std::move(*part));
+        }
+    } else if (description == prefix + "Null") {
+        test.emplace();
+    } else {
+        test = equalityOf(query, known);
+    }
+    if (test)
+        test->negated = query.getNegation();
+    return test;
+}
+
+// ---- The graph as the matcher reads it ----
+
+struct GraphAtom {
+    int element;
+    int charge;
+    int implicitHydrogens;
+    int hydrogens;
+    bool aromatic;
+    int rings;
+    int degree;
+    int ringBonds;
+};
+
+struct Neighbour {
+    std::uint8_t atom;
+    std::uint8_t bond; // type and ring flag, as stored
+};
+
+// The graph unpacked, with each atom's neighbours; kept per thread so that
+// a match allocates nothing.
+struct Unpacked {
+    std::size_t atoms = 0;
+    std::array<GraphAtom, kMostAtoms> atom{};
+    std::array<std::uint16_t, kMostAtoms + 1> first{}; // where each atom's neighbours start
+    std::array<Neighbour, 2 * kMostAtoms> neighbour{};
+
+    bool read(std::string_view graph)
+    {
+        if (graph.size() < 2)
+            return false;
+        const auto *bytes = reinterpret_cast<const std::uint8_t *>(graph.data());
+        atoms = bytes[0];
+        const std::size_t bonds = bytes[1];
+        if (graph.size() != 2 + atoms * kAtomBytes + bonds * kBondBytes)
+            return false;
+        const std::uint8_t *at = bytes + 2;
+        for (std::size_t i = 0; i < atoms; ++i, at += kAtomBytes)
+            atom[i] = {at[0], static_cast<std::int8_t>(at[1]), at[2], at[3], (at[4] & 1) != 0, at[4] >> 1, 0, 0};
+        const std::uint8_t *bondAt = at;
+        for (std::size_t b = 0; b < bonds; ++b, at += kBondBytes) {
+            if (at[0] >= atoms || at[1] >= atoms)
+                return false;
+            for (int end = 0; end < 2; ++end) {
+                GraphAtom &a = atom[at[end]];
+                ++a.degree;
+                a.ringBonds += (at[2] & kRingBond) ? 1 : 0;
+            }
+        }
+        first[0] = 0;
+        for (std::size_t i = 0; i < atoms; ++i)
+            first[i + 1] = static_cast<std::uint16_t>(first[i] + atom[i].degree);
+        std::array<std::uint16_t, kMostAtoms> filled{};
+        for (std::size_t b = 0; b < bonds; ++b, bondAt += kBondBytes) {
+            const std::uint8_t a = bondAt[0];
+            const std::uint8_t z = bondAt[1];
+            neighbour[first[a] + filled[a]++] = {z, bondAt[2]};
+            neighbour[first[z] + filled[z]++] = {a, bondAt[2]};
+        }
+        return true;
+    }
+};
+
+int valueOf(AtomProperty property, const GraphAtom &atom)
+{
+    switch (property) {
+    case AtomProperty::Type:
+        return atom.element + (atom.aromatic ? 1000 : 0);
+    case AtomProperty::Element:
+        return atom.element;
+    case AtomProperty::Charge:
+        return atom.charge;
+    case AtomProperty::NegativeCharge:
+        return -atom.charge;
+    case AtomProperty::Hydrogens:
+        return atom.hydrogens;
+    case AtomProperty::ImplicitHydrogens:
+        return atom.implicitHydrogens;
+    case AtomProperty::HasImplicitHydrogens:
+        return atom.implicitHydrogens > 0 ? 1 : 0;
+    case AtomProperty::TotalDegree:
+        return atom.implicitHydrogens + atom.degree;
+    case AtomProperty::Degree:
+        return atom.degree;
+    case AtomProperty::Aromatic:
+        return atom.aromatic ? 1 : 0;
+    case AtomProperty::Aliphatic:
+        return atom.aromatic ? 0 : 1;
+    case AtomProperty::InRing:
+        return atom.rings > 0 ? 1 : 0;
+    case AtomProperty::Rings:
+        return atom.rings;
+    case AtomProperty::RingBonds:
+        return atom.ringBonds;
+    }
+    return 0;
+}
+
+int valueOf(BondProperty property, std::uint8_t bond)
+{
+    const auto type = static_cast<RDKit::Bond::BondType>(bond & ~kRingBond);
+    const bool single = type == RDKit::Bond::SINGLE;
+    const bool twofold = type == RDKit::Bond::DOUBLE;
+    const bool aromatic = type == RDKit::Bond::AROMATIC;
+    switch (property) {
+    case BondProperty::Order:
+        return static_cast<int>(type);
+    case BondProperty::SingleOrAromatic:
+        return single || aromatic;
+    case BondProperty::DoubleOrAromatic:
+        return twofold || aromatic;
+    case BondProperty::SingleOrDouble:
+        return single || twofold;
+    case BondProperty::SingleOrDoubleOrAromatic:
+        return single || twofold || aromatic;
+    case BondProperty::InRing:
+        return (bond & kRingBond) ? 1 : 0;
+    }
+    return 0;
+}
+
+template<typename Property, typename Subject>
+bool passes(const Test<Property> &test, const Subject &subject)
+{
+    bool result = true;
+    switch (test.op) {
+    case Test<Property>::Op::All:
+        result = std::all_of(test.parts.begin(), test.parts.end(),
+                             [&subject](const Test<Property> &part) { return passes(part, subject); });
+        break;
+    case Test<Property>::Op::Any:
+        result = std::any_of(test.parts.begin(), test.parts.end(),
+                             [&subject](const Test<Property> &part) { return passes(part, subject); });
+        break;
+    case Test<Property>::Op::Always:
+        break;
+    case Test<Property>::Op::Equals:
+        result = valueOf(test.property, subject) == test.value;
+        break;
+    case Test<Property>::Op::NonZero:
+        result = valueOf(test.property, subject) != 0;
+        break;
+    }
+    return result != test.negated;
+}
+
+// A set of the graph's atoms.
+using AtomSet = std::array<std::uint64_t, (kMostAtoms + 63) / 64>;
+
+bool holds(const AtomSet &set, std::size_t atom)
+{
+    return (set[atom / 64] >> (atom % 64)) & 1;
+}
+
+void flip(AtomSet &set, std::size_t atom)
+{
+    set[atom / 64] ^= std::uint64_t{1} << (atom % 64);
+}
+
+} // namespace
+
+// The query's atoms in the order they are matched: each after a neighbour
+// matched before it where it has one, so that it is sought among that
+// atom's neighbours only; the bonds to the other atoms matched before it
+// are then checked.
+struct GraphQuery::Plan {
+    struct Step {
+        std::size_t test = 0;        // index into the distinct atom tests
+        int from = -1;               // the step whose atom this one neighbours, or -1
+        std::size_t fromBond = 0;    // index into the bond tests
+        std::vector<std::pair<int, std::size_t>> closures; // earlier steps bonded to this one, and the bond's test
+    };
+    std::vector<AtomTest> atomTests; // distinct: many query atoms share one
+    std::vector<BondTest> bondTests;
+    std::vector<Step> steps;
+};
+
+namespace {
+
+// A query atom matched early keeps the search narrow: one that is not a
+// plain carbon, then one with many bonds.
+int rarity(const AtomTest &test, unsigned int degree)
+{
+    const bool carbon = test.op == AtomTest::Op::Equals && !test.negated &&
+                        (test.property == AtomProperty::Type || test.property == AtomProperty::Element) &&
+                        (test.value == 6 || test.value == 1006);
+    const bool anything = test.op == AtomTest::Op::Always;
+    return (anything ? 0 : carbon ? 100 : 200) + static_cast<int>(degree);
+}
+
+std::size_t indexOfTest(std::vector<AtomTest> &tests, AtomTest test)
+{
+    const auto found = std::find(tests.begin(), tests.end(), test);
+    if (found != tests.end())
+        return static_cast<std::size_t>(found - tests.begin());
+    tests.push_back(std::move(test));
+    return tests.size() - 1;
+}
+
+struct Matcher {
+    const GraphQuery::Plan &plan;
+    const Unpacked &graph;
+    std::vector<AtomSet> &fits;        // per distinct atom test, the graph atoms that pass it
+    std::vector<std::uint8_t> &placed; // the graph atom of each step so far
+    AtomSet used{};
+
+    std::optional<std::uint8_t> bondBetween(std::size_t a, std::size_t z) const
+    {
+        for (std::size_t i = graph.first[a]; i < graph.first[a + 1]; ++i)
+            if (graph.neighbour[i].atom == z)
+                return graph.neighbour[i].bond;
+        return std::nullopt;
+    }
+
+    bool closesRings(const GraphQuery::Plan::Step &step, std::size_t atom) const
+    {
+        for (const auto &[earlier, test] : step.closures) {
+            const std::optional<std::uint8_t> bond = bondBetween(atom, placed[static_cast<std::size_t>(earlier)]);
+            if (!bond || !passes(plan.bondTests[test], *bond))
+                return false;
+        }
+        return true;
+    }
+
+    bool tryAtom(std::size_t step, std::size_t atom)
+    {
+        const GraphQuery::Plan::Step &s = plan.steps[step];
+        if (holds(used, atom) || !holds(fits[s.test], atom) || !closesRings(s, atom))
+            return false;
+        placed[step] = static_cast<std::uint8_t>(atom);
+        flip(used, atom);
+        const bool found = extend(step + 1);
+        flip(used, atom);
+        return found;
+    }
+
+    bool extend(std::size_t step)
+    {
+        if (step == plan.steps.size())
+            return true;
+        const GraphQuery::Plan::Step &s = plan.steps[step];
+        if (s.from < 0) {
+            for (std::size_t atom = 0; atom < graph.atoms; ++atom)
+                if (tryAtom(step, atom))
+                    return true;
+            return false;
+        }
+        const std::size_t from = placed[static_cast<std::size_t>(s.from)];
+        for (std::size_t i = graph.first[from]; i < graph.first[from + 1]; ++i) {
+            const Neighbour &next = graph.neighbour[i];
+            if (passes(plan.bondTests[s.fromBond], next.bond) && tryAtom(step, next.atom))
+                return true;
+        }
+        return false;
+    }
+
+    bool run()
+    {
+        if (plan.steps.size() > graph.atoms)
+            return false;
+        fits.assign(plan.atomTests.size(), AtomSet{});
+        for (std::size_t t = 0; t < plan.atomTests.size(); ++t) {
+            for (std::size_t atom = 0; atom < graph.atoms; ++atom)
+                if (passes(plan.atomTests[t], graph.atom[atom]))
+                    flip(fits[t], atom);
+            if (fits[t] == AtomSet{})
+                return false;
+        }
+        placed.assign(plan.steps.size(), 0);
+        return extend(0);
+    }
+};
+
+} // namespace
+
+GraphQuery::GraphQuery(std::unique_ptr<Plan> plan) : m_plan(std::move(plan)) {}
+
+GraphQuery::~GraphQuery() = default;
+
+std::unique_ptr<const GraphQuery> GraphQuery::of(const RDKit::ROMol &query)
+{
+    auto plan = std::make_unique<Plan>();
+    const unsigned int atoms = query.getNumAtoms();
+    std::vector<std::size_t> atomTest(atoms);
+    for (const RDKit::Atom *atom : query.atoms()) {
+        if (!atom->hasQuery())
+            return nullptr;
+        std::optional<AtomTest> test =
+            testOf(*static_cast<const RDKit::QueryAtom *>(atom)->getQuery(), "Atom", atomProperties());
+        if (!test)
+            return nullptr;
+        atomTest[atom->getIdx()] = indexOfTest(plan->atomTests, std::move(*test));
+    }
+    for (const RDKit::Bond *bond : query.bonds()) {
+        if (!bond->hasQuery())
+            return nullptr;
+        std::optional<BondTest> test =
+            testOf(*static_cast<const RDKit::QueryBond *>(bond)->getQuery(), "Bond", bondProperties());
+        if (!test)
+            return nullptr;
+        plan->bondTests.push_back(std::move(*test));
+    }
+    // The order of matching: greedily the rarest atom bonded to those
+    // placed, or the rarest of all when none is.
+    std::vector<int> stepOf(atoms, -1);
+    for (unsigned int placed = 0; placed < atoms; ++placed) {
+        int best = -1;
+        int bestScore = -1;
+        for (unsigned int i = 0; i < atoms; ++i) {
+            if (stepOf[i] >= 0)
+                continue;
+            const RDKit::Atom *atom = query.getAtomWithIdx(i);
+            bool bonded = false;
+            for (const RDKit::Bond *bond : query.atomBonds(atom))
+                bonded = bonded || stepOf[bond->getOtherAtomIdx(i)] >= 0;
+            const int score = (bonded ? 1000 : 0) + rarity(plan->atomTests[atomTest[i]], atom->getDegree());
+            if (score > bestScore) {
+                best = static_cast<int>(i);
+                bestScore = score;
+            }
+        }
+        Plan::Step step;
+        step.test = atomTest[static_cast<std::size_t>(best)];
+        for (const RDKit::Bond *bond : query.atomBonds(query.getAtomWithIdx(static_cast<unsigned int>(best)))) {
+            const int earlier = stepOf[bond->getOtherAtomIdx(static_cast<unsigned int>(best))];
+            if (earlier < 0)
+                continue;
+            if (step.from < 0) {
+                step.from = earlier;
+                step.fromBond = bond->getIdx();
+            } else {
+                step.closures.emplace_back(earlier, bond->getIdx());
+            }
+        }
+        stepOf[static_cast<std::size_t>(best)] = static_cast<int>(placed);
+        plan->steps.push_back(std::move(step));
+    }
+    return std::unique_ptr<const GraphQuery>(new GraphQuery(std::move(plan)));
+}
+
+bool GraphQuery::matches(std::string_view graph) const
+{
+    thread_local Unpacked unpacked;
+    thread_local std::vector<AtomSet> fits;
+    thread_local std::vector<std::uint8_t> placed;
+    if (!unpacked.read(graph))
+        return false;
+    return Matcher{*m_plan, unpacked, fits, placed}.run();
+}
+
+std::string graphOf(const RDKit::ROMol &molecule)
+{
+    const RDKit::RingInfo &rings = *molecule.getRingInfo();
+    if (molecule.getNumAtoms() > kMostAtoms || molecule.getNumBonds() > kMostAtoms || !rings.isInitialized())
+        return {};
+    std::string graph;
+    graph.reserve(2 + molecule.getNumAtoms() * kAtomBytes + molecule.getNumBonds() * kBondBytes);
+    graph += static_cast<char>(molecule.getNumAtoms());
+    graph += static_cast<char>(molecule.getNumBonds());
+    for (const RDKit::Atom *atom : molecule.atoms()) {
+        const int ringCount = static_cast<int>(rings.numAtomRings(atom->getIdx()));
+        const int element = atom->getAtomicNum();
+        const int charge = atom->getFormalCharge();
+        const unsigned int implicitHydrogens = atom->getTotalNumHs(false);
+        const unsigned int hydrogens = atom->getTotalNumHs(true);
+        if (element > 255 || charge < -128 || charge > 127 || hydrogens > 255 || ringCount > kMostRings)
+            return {};
+        graph += static_cast<char>(element);
+        graph += static_cast<char>(static_cast<std::int8_t>(charge));
+        graph += static_cast<char>(implicitHydrogens);
+        graph += static_cast<char>(hydrogens);
+        graph += static_cast<char>((ringCount << 1) | (atom->getIsAromatic() ? 1 : 0));
+    }
+    for (const RDKit::Bond *bond : molecule.bonds()) {
+        const int type = static_cast<int>(bond->getBondType());
+        if (type >= kRingBond)
+            return {};
+        graph += static_cast<char>(bond->getBeginAtomIdx());
+        graph += static_cast<char>(bond->getEndAtomIdx());
+        graph += static_cast<char>(type | (rings.numBondRings(bond->getIdx()) > 0 ? kRingBond : 0));
+    }
+    return graph;
+}
+
+} // namespace vialdex::structures
