@@ -18,7 +18,8 @@ namespace vialdex::structures {
 namespace {
 
 constexpr std::size_t kMostAtoms = 255;
-constexpr std::size_t kAtomBytes = 5;
+constexpr std::size_t kAtomBytes = 4;
+constexpr unsigned int kMostHydrogens = 15;
 constexpr std::size_t kBondBytes = 3;
 constexpr int kMostRings = 127;
 constexpr std::uint8_t kRingBond = 0x80;
@@ -113,30 +114,38 @@ std::optional<Test<Property>> equalityOf(const Queries::Query<int, Target, true>
     return test;
 }
 
+// The test of a query atom's or bond's query. A part the graph cannot
+// answer is taken as passed where that can only let more through (under an
+// even number of negations) and as failed elsewhere, and the test is then
+// no longer exact: it screens, and RDKit decides.
 template<typename Property, typename Target>
-std::optional<Test<Property>> testOf(const Queries::Query<int, Target, true> &query, const char *kindPrefix,
-                                     const std::map<std::string, Property> &known)
+Test<Property> testOf(const Queries::Query<int, Target, true> &query, const char *kindPrefix,
+                      const std::map<std::string, Property> &known, bool negatedAbove, bool &exact)
 {
     const std::string &description = query.getDescription();
     const std::string prefix(kindPrefix);
-    std::optional<Test<Property>> test;
+    const bool negated = query.getNegation();
     if (description == prefix + "And" || description == prefix + "Or") {
-        test.emplace();
-        test->op = description == prefix + "And" ? Test<Property>::Op::All : Test<Property>::Op::Any;
-        for (auto child = query.beginChildren(); child != query.endChildren(); ++child) {
-            std::optional<Test<Property>> part = testOf(**child, kindPrefix, known);
-            if (!part)
-                return std::nullopt;
-            test->parts.push_back(std::move(*part));
-        }
-    } else if (description == prefix + "Null") {
-        test.emplace();
-    } else {
-        test = equalityOf(query, known);
+        Test<Property> test;
+        test.op = description == prefix + "And" ? Test<Property>::Op::All : Test<Property>::Op::Any;
+        test.negated = negated;
+        for (auto child = query.beginChildren(); child != query.endChildren(); ++child)
+            test.parts.push_back(testOf(**child, kindPrefix, known, negatedAbove != negated, exact));
+        return test;
     }
-    if (test)
-        test->negated = query.getNegation();
-    return test;
+    if (description == prefix + "Null") {
+        Test<Property> test;
+        test.negated = negated;
+        return test;
+    }
+    if (std::optional<Test<Property>> test = equalityOf(query, known)) {
+        test->negated = negated;
+        return *test;
+    }
+    exact = false;
+    Test<Property> passed;
+    passed.negated = negatedAbove; // passes as a whole where nothing above negates it
+    return passed;
 }
 
 // ---- The graph as the matcher reads it ----
@@ -158,26 +167,36 @@ struct Neighbour {
 };
 
 // The graph unpacked, with each atom's neighbours; kept per thread so that
-// a match allocates nothing.
+// a match allocates nothing. The atoms are read first: most molecules fail
+// a query on them alone.
 struct Unpacked {
     std::size_t atoms = 0;
+    std::size_t bonds = 0;
+    const std::uint8_t *bondBytes = nullptr;
     std::array<GraphAtom, kMostAtoms> atom{};
     std::array<std::uint16_t, kMostAtoms + 1> first{}; // where each atom's neighbours start
     std::array<Neighbour, 2 * kMostAtoms> neighbour{};
 
-    bool read(std::string_view graph)
+    bool readAtoms(std::string_view graph)
     {
         if (graph.size() < 2)
             return false;
         const auto *bytes = reinterpret_cast<const std::uint8_t *>(graph.data());
         atoms = bytes[0];
-        const std::size_t bonds = bytes[1];
+        bonds = bytes[1];
         if (graph.size() != 2 + atoms * kAtomBytes + bonds * kBondBytes)
             return false;
         const std::uint8_t *at = bytes + 2;
         for (std::size_t i = 0; i < atoms; ++i, at += kAtomBytes)
-            atom[i] = {at[0], static_cast<std::int8_t>(at[1]), at[2], at[3], (at[4] & 1) != 0, at[4] >> 1, 0, 0};
-        const std::uint8_t *bondAt = at;
+            atom[i] = {at[0], static_cast<std::int8_t>(at[1]), at[2] & 0x0f, at[2] >> 4, (at[3] & 1) != 0, at[3] >> 1,
+                       0, 0};
+        bondBytes = at;
+        return true;
+    }
+
+    bool readBonds()
+    {
+        const std::uint8_t *at = bondBytes;
         for (std::size_t b = 0; b < bonds; ++b, at += kBondBytes) {
             if (at[0] >= atoms || at[1] >= atoms)
                 return false;
@@ -191,6 +210,7 @@ struct Unpacked {
         for (std::size_t i = 0; i < atoms; ++i)
             first[i + 1] = static_cast<std::uint16_t>(first[i] + atom[i].degree);
         std::array<std::uint16_t, kMostAtoms> filled{};
+        const std::uint8_t *bondAt = bondBytes;
         for (std::size_t b = 0; b < bonds; ++b, bondAt += kBondBytes) {
             const std::uint8_t a = bondAt[0];
             const std::uint8_t z = bondAt[1];
@@ -311,8 +331,10 @@ struct GraphQuery::Plan {
         std::vector<std::pair<int, std::size_t>> closures; // earlier steps bonded to this one, and the bond's test
     };
     std::vector<AtomTest> atomTests; // distinct: many query atoms share one
+    bool atomTestsReadBonds = false; // whether they ask for degrees or ring bonds, which the bonds tell
     std::vector<BondTest> bondTests;
     std::vector<Step> steps;
+    bool exact = true; // false when the tests only screen for RDKit
 };
 
 namespace {
@@ -328,6 +350,15 @@ int rarity(const AtomTest &test, unsigned int degree)
     return (anything ? 0 : carbon ? 100 : 200) + static_cast<int>(degree);
 }
 
+bool readsBonds(const AtomTest &test)
+{
+    const bool fromBonds = test.op == AtomTest::Op::Equals || test.op == AtomTest::Op::NonZero
+                               ? test.property == AtomProperty::Degree || test.property == AtomProperty::TotalDegree ||
+                                     test.property == AtomProperty::RingBonds
+                               : false;
+    return fromBonds || std::any_of(test.parts.begin(), test.parts.end(), readsBonds);
+}
+
 std::size_t indexOfTest(std::vector<AtomTest> &tests, AtomTest test)
 {
     const auto found = std::find(tests.begin(), tests.end(), test);
@@ -339,7 +370,7 @@ std::size_t indexOfTest(std::vector<AtomTest> &tests, AtomTest test)
 
 struct Matcher {
     const GraphQuery::Plan &plan;
-    const Unpacked &graph;
+    Unpacked &graph;
     std::vector<AtomSet> &fits;        // per distinct atom test, the graph atoms that pass it
     std::vector<std::uint8_t> &placed; // the graph atom of each step so far
     AtomSet used{};
@@ -394,10 +425,13 @@ struct Matcher {
         return false;
     }
 
-    bool run()
+    // Nothing when the graph's bonds do not read.
+    std::optional<bool> run()
     {
         if (plan.steps.size() > graph.atoms)
             return false;
+        if (plan.atomTestsReadBonds && !graph.readBonds())
+            return std::nullopt;
         fits.assign(plan.atomTests.size(), AtomSet{});
         for (std::size_t t = 0; t < plan.atomTests.size(); ++t) {
             for (std::size_t atom = 0; atom < graph.atoms; ++atom)
@@ -406,6 +440,8 @@ struct Matcher {
             if (fits[t] == AtomSet{})
                 return false;
         }
+        if (!plan.atomTestsReadBonds && !graph.readBonds())
+            return std::nullopt;
         placed.assign(plan.steps.size(), 0);
         return extend(0);
     }
@@ -425,20 +461,16 @@ std::unique_ptr<const GraphQuery> GraphQuery::of(const RDKit::ROMol &query)
     for (const RDKit::Atom *atom : query.atoms()) {
         if (!atom->hasQuery())
             return nullptr;
-        std::optional<AtomTest> test =
-            testOf(*static_cast<const RDKit::QueryAtom *>(atom)->getQuery(), "Atom", atomProperties());
-        if (!test)
-            return nullptr;
-        atomTest[atom->getIdx()] = indexOfTest(plan->atomTests, std::move(*test));
+        AtomTest test = testOf(*static_cast<const RDKit::QueryAtom *>(atom)->getQuery(), "Atom", atomProperties(),
+                               false, plan->exact);
+        plan->atomTestsReadBonds = plan->atomTestsReadBonds || readsBonds(test);
+        atomTest[atom->getIdx()] = indexOfTest(plan->atomTests, std::move(test));
     }
     for (const RDKit::Bond *bond : query.bonds()) {
         if (!bond->hasQuery())
             return nullptr;
-        std::optional<BondTest> test =
-            testOf(*static_cast<const RDKit::QueryBond *>(bond)->getQuery(), "Bond", bondProperties());
-        if (!test)
-            return nullptr;
-        plan->bondTests.push_back(std::move(*test));
+        plan->bondTests.push_back(testOf(*static_cast<const RDKit::QueryBond *>(bond)->getQuery(), "Bond",
+                                         bondProperties(), false, plan->exact));
     }
     // The order of matching: greedily the rarest atom bonded to those
     // placed, or the rarest of all when none is.
@@ -478,13 +510,18 @@ std::unique_ptr<const GraphQuery> GraphQuery::of(const RDKit::ROMol &query)
     return std::unique_ptr<const GraphQuery>(new GraphQuery(std::move(plan)));
 }
 
-bool GraphQuery::matches(std::string_view graph) const
+bool GraphQuery::exact() const
+{
+    return m_plan->exact;
+}
+
+std::optional<bool> GraphQuery::matches(std::string_view graph) const
 {
     thread_local Unpacked unpacked;
     thread_local std::vector<AtomSet> fits;
     thread_local std::vector<std::uint8_t> placed;
-    if (!unpacked.read(graph))
-        return false;
+    if (!unpacked.readAtoms(graph))
+        return std::nullopt;
     return Matcher{*m_plan, unpacked, fits, placed}.run();
 }
 
@@ -503,12 +540,12 @@ std::string graphOf(const RDKit::ROMol &molecule)
         const int charge = atom->getFormalCharge();
         const unsigned int implicitHydrogens = atom->getTotalNumHs(false);
         const unsigned int hydrogens = atom->getTotalNumHs(true);
-        if (element > 255 || charge < -128 || charge > 127 || hydrogens > 255 || ringCount > kMostRings)
+        if (element > 255 || charge < -128 || charge > 127 || hydrogens > kMostHydrogens ||
+            implicitHydrogens > kMostHydrogens || ringCount > kMostRings)
             return {};
         graph += static_cast<char>(element);
         graph += static_cast<char>(static_cast<std::int8_t>(charge));
-        graph += static_cast<char>(implicitHydrogens);
-        graph += static_cast<char>(hydrogens);
+        graph += static_cast<char>(implicitHydrogens | (hydrogens << 4));
         graph += static_cast<char>((ringCount << 1) | (atom->getIsAromatic() ? 1 : 0));
     }
     for (const RDKit::Bond *bond : molecule.bonds()) {

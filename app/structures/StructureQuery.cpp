@@ -21,7 +21,7 @@ namespace vialdex::structures {
 
 struct StructureQuery::Matcher {
     std::unique_ptr<RDKit::RWMol> query;
-    std::unique_ptr<const GraphQuery> onGraphs; // nullptr when the SMARTS asks what the graphs do not tell
+    std::unique_ptr<const GraphQuery> onGraphs; // nullptr when an atom or bond is no query
 };
 
 namespace {
@@ -70,12 +70,7 @@ std::variant<StructureQuery, QString> StructureQuery::prepare(const QString &cod
         std::unique_ptr<RDKit::RWMol> pattern = readSmarts(utf8);
         if (!pattern)
             return tr("The query is neither SMARTS nor SMILES that RDKit can read.");
-        try {
-            query.m_pattern = patternBitsOf(*pattern);
-            query.m_atomKinds = atomKindsDemandedBy(*pattern);
-        } catch (const std::exception &) {
-            return tr("The query is neither SMARTS nor SMILES that RDKit can read.");
-        }
+        query.m_atomKinds = atomKindsDemandedBy(*pattern);
         std::unique_ptr<const GraphQuery> onGraphs = GraphQuery::of(*pattern);
         query.m_matcher = std::make_shared<const Matcher>(Matcher{std::move(pattern), std::move(onGraphs)});
         return query;
@@ -90,14 +85,17 @@ std::variant<StructureQuery, QString> StructureQuery::prepare(const QString &cod
 
 bool StructureQuery::matchesOnGraphs() const
 {
-    return m_matcher && m_matcher->onGraphs;
+    return m_matcher && m_matcher->onGraphs && m_matcher->onGraphs->exact();
 }
 
 std::optional<bool> StructureQuery::matchesGraph(std::string_view graph) const
 {
-    if (!matchesOnGraphs() || graph.empty())
+    if (!m_matcher || !m_matcher->onGraphs)
         return std::nullopt;
-    return m_matcher->onGraphs->matches(graph);
+    const std::optional<bool> holds = m_matcher->onGraphs->matches(graph);
+    if (holds && !*holds)
+        return false;
+    return holds && m_matcher->onGraphs->exact() ? holds : std::nullopt;
 }
 
 bool StructureQuery::matches(const std::string &storedMolecule) const

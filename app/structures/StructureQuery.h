@@ -31,19 +31,19 @@ public:
     StructureSearchKind kind() const { return m_kind; }
     double threshold() const { return m_threshold; }
     const std::string &canonical() const { return m_canonical; }
-    const PatternBits &pattern() const { return m_pattern; }
     std::uint64_t atomKinds() const { return m_atomKinds; }
     const MorganBits &morgan() const { return m_morgan; }
     // Whether the molecule stored in RDKit's binary form holds the query
     // (Substructure). Safe to call from several threads at once.
     bool matches(const std::string &storedMolecule) const;
-    // Whether the query can be matched on the molecules' lean graphs
-    // (MoleculeGraph.h), many times quicker: when its SMARTS asks only what
-    // they tell.
+    // Whether the query is decided on the molecules' lean graphs
+    // (MoleculeGraph.h) alone, many times quicker than on RDKit's: when its
+    // SMARTS asks only what they tell.
     bool matchesOnGraphs() const;
     // Whether the molecule of the lean graph holds the query; nothing when
-    // the query or the graph is beyond that form, and the stored molecule is
-    // to be matched instead. Safe to call from several threads at once.
+    // the graph cannot tell (an empty graph, or a query that asks more than
+    // graphs tell and that the graph lets through), and the stored molecule
+    // is to be matched. Safe to call from several threads at once.
     std::optional<bool> matchesGraph(std::string_view graph) const;
 
 private:
@@ -52,7 +52,6 @@ private:
     StructureSearchKind m_kind = StructureSearchKind::Exact;
     double m_threshold = 0.7;
     std::string m_canonical;
-    PatternBits m_pattern{};
     std::uint64_t m_atomKinds = 0;
     MorganBits m_morgan{};
     std::shared_ptr<const Matcher> m_matcher;

@@ -97,56 +97,34 @@ bool StructureSearch::mayGoOn()
     return true;
 }
 
-bool StructureSearch::matchesStored(MoleculeReader &reader, qint64 row) const
+// A graph decides at once; the molecules it cannot decide are read and
+// matched by RDKit.
+bool StructureSearch::holdsQuery(MoleculeReader &reader, std::size_t slot) const
 {
-    const std::optional<std::string> molecule = reader.read(row);
+    if (const std::optional<bool> holds = m_query.matchesGraph(m_index->graph(slot)))
+        return *holds;
+    const std::optional<std::string> molecule = reader.read(m_index->row(slot));
     return molecule && m_query.matches(*molecule);
-}
-
-// A molecule without a graph (one too large for it) is matched on its
-// stored form.
-void StructureSearch::matchOnGraphs(MoleculeReader &reader, const std::vector<qint64> &candidates,
-                                    std::vector<StructureHit> &hits)
-{
-    reader.readGraphs(candidates, [&](std::size_t place, std::string_view graph) {
-        if (!mayGoOn())
-            return false;
-        const qint64 row = candidates[place];
-        const std::optional<bool> holds = m_query.matchesGraph(graph);
-        if (holds ? *holds : matchesStored(reader, row))
-            hits.push_back({row, 1.0});
-        return true;
-    });
-}
-
-void StructureSearch::matchStored(MoleculeReader &reader, const std::vector<qint64> &candidates,
-                                  std::vector<StructureHit> &hits)
-{
-    for (const qint64 row : candidates) {
-        if (!mayGoOn())
-            return;
-        if (matchesStored(reader, row))
-            hits.push_back({row, 1.0});
-    }
 }
 
 void StructureSearch::runSubstructure(MoleculeReader &reader)
 {
     const StructureIndex &index = *m_index;
-    const PatternBits &pattern = m_query.pattern();
-    std::vector<qint64> candidates;
+    const std::uint64_t kinds = m_query.atomKinds();
     while (const std::optional<std::size_t> first = nextChunk()) {
-        candidates.clear();
-        const std::size_t end = std::min(*first + kChunk, index.size());
-        for (std::size_t slot = *first; slot < end; ++slot)
-            if (passesScreen(pattern, m_query.atomKinds(), index.pattern(slot), index.atomKinds(slot)))
-                candidates.push_back(index.row(slot));
-        m_candidates += candidates.size();
         std::vector<StructureHit> hits;
-        if (m_query.matchesOnGraphs())
-            matchOnGraphs(reader, candidates, hits);
-        else
-            matchStored(reader, candidates, hits);
+        std::size_t candidates = 0;
+        const std::size_t end = std::min(*first + kChunk, index.size());
+        for (std::size_t slot = *first; slot < end; ++slot) {
+            if (!passesScreen(kinds, index.atomKinds(slot)))
+                continue;
+            ++candidates;
+            if (!mayGoOn())
+                break;
+            if (holdsQuery(reader, slot))
+                hits.push_back({index.row(slot), 1.0});
+        }
+        m_candidates += candidates;
         if (!hits.empty())
             m_sink.found(std::move(hits));
     }

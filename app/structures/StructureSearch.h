@@ -12,7 +12,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -39,12 +38,6 @@ public:
     // The molecule of the row in RDKit's binary form; nothing when the row
     // holds none. Throws on a failed read.
     virtual std::optional<std::string> read(qint64 row) = 0;
-    // The lean graphs (MoleculeGraph.h) of the rows, which ascend: calls
-    // each with a row's place in rows and its graph, empty when it has none,
-    // in the order of rows, until each returns false. The graph is valid
-    // during the call only. Throws on a failed read.
-    virtual void readGraphs(const std::vector<qint64> &rows,
-                            const std::function<bool(std::size_t, std::string_view)> &each) = 0;
 };
 using MoleculeReaderMaker = std::function<std::unique_ptr<MoleculeReader>()>;
 
@@ -59,8 +52,9 @@ struct StructureSearchSink {
 
 // One running search for Substructure or Similar, over a copy of the index
 // held for as long as it runs, on as many threads as the processor has
-// cores. Substructure screens every record by its pattern fingerprint and
-// matches only those that pass, atom by atom on their stored molecule; each
+// cores. Substructure screens every record by its kinds of atom and
+// matches those that pass atom by atom on their lean graphs in memory, and
+// on their stored molecule those that the graph cannot decide; each
 // candidate is checked against the deadline and a stop, so a search never
 // runs on much past either.
 class StructureSearch {
@@ -85,9 +79,7 @@ public:
 private:
     void runSubstructure(MoleculeReader &reader);
     bool mayGoOn();
-    bool matchesStored(MoleculeReader &reader, qint64 row) const;
-    void matchOnGraphs(MoleculeReader &reader, const std::vector<qint64> &candidates, std::vector<StructureHit> &hits);
-    void matchStored(MoleculeReader &reader, const std::vector<qint64> &candidates, std::vector<StructureHit> &hits);
+    bool holdsQuery(MoleculeReader &reader, std::size_t slot) const;
     void runSimilar(std::vector<StructureHit> &hits);
     std::optional<std::size_t> nextChunk();
     void noteEnd(SearchEnd end);

@@ -76,10 +76,6 @@ std::vector<std::optional<StructureFacts>> factsOfAll(const std::vector<QString>
 constexpr std::array<const char *, 3> kRowTables = {"DATA1_STRUCTURE", "DATA1_STRUCTURE_MOLECULE",
                                                     "DATA1_STRUCTURE_GRAPH"};
 
-// Candidates at least this close together are read by going through the
-// rows between them rather than looking each up.
-constexpr std::int64_t kMostRowsSkipped = 8;
-
 // Stores the row's blob, or NULL for none, with a statement of two
 // parameters.
 void storeBlob(SQLite::Statement &store, qint64 row, const std::string *blob)
@@ -92,36 +88,14 @@ void storeBlob(SQLite::Statement &store, qint64 row, const std::string *blob)
     store.exec();
 }
 
-std::string_view viewOf(const SQLite::Column &column)
-{
-    return column.isNull() ? std::string_view()
-                           : std::string_view(static_cast<const char *>(column.getBlob()),
-                                              static_cast<std::size_t>(column.getBytes()));
-}
-
 // Reads the stored molecules of a search's candidates through the record
 // set's own connection: no other can read the file while it is held, and
 // SQLite serialises the threads' use of it.
 class TableMoleculeReader : public MoleculeReader {
 public:
     explicit TableMoleculeReader(SQLite::Database &db)
-        : m_read(db, "SELECT Molecule FROM DATA1_STRUCTURE_MOLECULE WHERE Row = ?"),
-          m_readGraph(db, "SELECT Graph FROM DATA1_STRUCTURE_GRAPH WHERE Row = ?"),
-          m_readGraphs(db, "SELECT Row, Graph FROM DATA1_STRUCTURE_GRAPH WHERE Row BETWEEN ? AND ?")
+        : m_read(db, "SELECT Molecule FROM DATA1_STRUCTURE_MOLECULE WHERE Row = ?")
     {
-    }
-
-    // Dense candidates are read in one pass over their rows, sparse ones
-    // one by one: a pass costs a step for each row between them.
-    void readGraphs(const std::vector<qint64> &rows,
-                    const std::function<bool(std::size_t, std::string_view)> &each) override
-    {
-        if (rows.empty())
-            return;
-        if (rows.back() - rows.front() < kMostRowsSkipped * static_cast<std::int64_t>(rows.size()))
-            readGraphsInPass(rows, each);
-        else
-            readGraphsOneByOne(rows, each);
     }
 
     std::optional<std::string> read(qint64 row) override
@@ -135,41 +109,7 @@ public:
     }
 
 private:
-    void readGraphsInPass(const std::vector<qint64> &rows,
-                          const std::function<bool(std::size_t, std::string_view)> &each)
-    {
-        m_readGraphs.reset();
-        m_readGraphs.bind(1, static_cast<std::int64_t>(rows.front()));
-        m_readGraphs.bind(2, static_cast<std::int64_t>(rows.back()));
-        std::size_t place = 0;
-        while (place < rows.size() && m_readGraphs.executeStep()) {
-            const qint64 row = m_readGraphs.getColumn(0).getInt64();
-            for (; place < rows.size() && rows[place] < row; ++place) // a row without a graph row
-                if (!each(place, {}))
-                    return;
-            if (place < rows.size() && rows[place] == row && !each(place++, viewOf(m_readGraphs.getColumn(1))))
-                return;
-        }
-        for (; place < rows.size(); ++place)
-            if (!each(place, {}))
-                return;
-    }
-
-    void readGraphsOneByOne(const std::vector<qint64> &rows,
-                            const std::function<bool(std::size_t, std::string_view)> &each)
-    {
-        for (std::size_t place = 0; place < rows.size(); ++place) {
-            m_readGraph.reset();
-            m_readGraph.bind(1, static_cast<std::int64_t>(rows[place]));
-            const std::string_view graph = m_readGraph.executeStep() ? viewOf(m_readGraph.getColumn(0)) : std::string_view();
-            if (!each(place, graph))
-                return;
-        }
-    }
-
     SQLite::Statement m_read;
-    SQLite::Statement m_readGraph;
-    SQLite::Statement m_readGraphs;
 };
 
 } // namespace
@@ -322,13 +262,22 @@ void StructureTable::loadIndex()
 {
     stopSearches();
     auto index = std::make_shared<StructureIndex>();
-    index->reserve(static_cast<std::size_t>(
-        m_db.execAndGet("SELECT count(*) FROM DATA1_STRUCTURE WHERE Pattern IS NOT NULL").getInt64()));
-    SQLite::Statement rows(m_db, "SELECT Row, Pattern, Morgan, AtomKinds FROM DATA1_STRUCTURE "
-                                 "WHERE Pattern IS NOT NULL ORDER BY Row");
-    while (rows.executeStep())
-        index->put(rows.getColumn(0).getInt64(), wordsOfBlob<kPatternWords>(rows.getColumn(1)),
-                   wordsOfBlob<kMorganWords>(rows.getColumn(2)), static_cast<std::uint64_t>(rows.getColumn(3).getInt64()));
+    {
+        SQLite::Statement sizes(m_db, "SELECT count(*), (SELECT total(length(Graph)) FROM DATA1_STRUCTURE_GRAPH) "
+                                      "FROM DATA1_STRUCTURE WHERE Morgan IS NOT NULL");
+        sizes.executeStep();
+        index->reserve(static_cast<std::size_t>(sizes.getColumn(0).getInt64()),
+                       static_cast<std::size_t>(sizes.getColumn(1).getDouble()));
+    }
+    SQLite::Statement rows(m_db, "SELECT s.Row, s.Morgan, s.AtomKinds, g.Graph FROM DATA1_STRUCTURE s "
+                                 "LEFT JOIN DATA1_STRUCTURE_GRAPH g ON g.Row = s.Row "
+                                 "WHERE s.Morgan IS NOT NULL ORDER BY s.Row");
+    while (rows.executeStep()) {
+        const SQLite::Column graph = rows.getColumn(3);
+        index->put(rows.getColumn(0).getInt64(), wordsOfBlob<kMorganWords>(rows.getColumn(1)),
+                   static_cast<std::uint64_t>(rows.getColumn(2).getInt64()),
+                   std::string_view(static_cast<const char *>(graph.getBlob()), static_cast<std::size_t>(graph.getBytes())));
+    }
     m_index = std::move(index);
 }
 
@@ -356,7 +305,7 @@ void StructureTable::write(qint64 row, const ChemicalRecord &record)
     const std::optional<StructureFacts> facts = structureFactsOf(smiles);
     storeFacts(row, smiles, facts);
     if (facts)
-        note({Change::Kind::Put, row, facts->pattern, facts->morgan, facts->atomKinds});
+        note({Change::Kind::Put, row, facts->morgan, facts->atomKinds, facts->graph});
     else
         note({Change::Kind::Erase, row});
 }
@@ -410,7 +359,7 @@ void StructureTable::committed()
     for (const Change &change : m_pending) {
         switch (change.kind) {
         case Change::Kind::Put:
-            index.put(change.row, change.pattern, change.morgan, change.atomKinds);
+            index.put(change.row, change.morgan, change.atomKinds, change.graph);
             break;
         case Change::Kind::Erase:
             index.erase(change.row);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace SQLite {
@@ -42,8 +43,8 @@ namespace vialdex::structures {
 // stray, and makes them again, with progress; so too the first time an older
 // file is opened. Plain tables, which the sqlite3 shell reads.
 //
-// It also keeps every readable record's fingerprints in memory (about 200
-// bytes a record) from the open on, so that a search starts at once.
+// It also keeps what the searches read of every readable record in memory
+// (StructureIndex.h) from the open on, so that a search starts at once.
 class StructureTable : public SideTable {
 public:
     // The name the record store knows the table by.
@@ -80,9 +81,9 @@ private:
     struct Change {
         enum class Kind { Put, Erase, Clear } kind;
         qint64 row = 0;
-        PatternBits pattern{};
         MorganBits morgan{};
         std::uint64_t atomKinds = 0;
+        std::string graph{};
     };
 
     bool hasWork(bool changedLastByProgram) const;

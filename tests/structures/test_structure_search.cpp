@@ -190,8 +190,9 @@ private slots:
     }
 
     // A query that the lean graphs answer gives on them what RDKit gives on
-    // the stored molecule, for each molecule of a varied set; one they cannot
-    // answer is left to RDKit.
+    // the stored molecule, for each molecule of a varied set; one that asks
+    // more than they tell rules out on them only molecules that RDKit rules
+    // out, and leaves the others to RDKit.
     void graphMatchesAgreeWithRdkit_data()
     {
         QTest::addColumn<QString>("code");
@@ -201,7 +202,7 @@ private slots:
               "C!@C", "[R2]", "[R0;O]", "[x3]", "[N+](=O)[O-]", "*~*~*", "c:c", "[H]", "[h1]", "[CH3]", "[X4;!+0]",
               "[D3]", "[!#6;!#1]", "c1ccc2ccccc2c1", "C1CC1", "C/C=C/C", "[C;H0;+0]", "[O-,N+]", "C#N"})
             QTest::newRow(code) << code << true;
-        for (const char *code : {"[$(C=O)]", "[r6]", "[v4]", "[13C]"})
+        for (const char *code : {"[$(C=O)]", "[r6]", "[v4]", "[13C]", "[!r6;#6]", "[N;!$(N=O)]", "C!:[!v3;!O]"})
             QTest::newRow(code) << code << false;
     }
 
@@ -223,9 +224,10 @@ private slots:
                 continue;
             QVERIFY2(!facts->graph.empty(), qPrintable(smiles));
             const std::optional<bool> onGraph = prepared.matchesGraph(facts->graph);
-            QVERIFY2(onGraph.has_value() == onGraphs, qPrintable(smiles));
             if (onGraph)
                 QVERIFY2(*onGraph == prepared.matches(facts->molecule), qPrintable(smiles));
+            else
+                QVERIFY2(!onGraphs, qPrintable(smiles));
         }
     }
 
