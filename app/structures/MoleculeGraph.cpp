@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <functional>
 #include <map>
 #include <optional>
 #include <type_traits>
@@ -23,6 +23,10 @@ constexpr unsigned int kMostHydrogens = 15;
 constexpr std::size_t kBondBytes = 3;
 constexpr int kMostRings = 127;
 constexpr std::uint8_t kRingBond = 0x80;
+// A match that tries this many more partial mappings asks whether to go on:
+// a large query on a molecule of many fused rings has more than can ever be
+// tried.
+constexpr std::size_t kStepsBetweenAsking = 1024;
 
 // ---- Tests on an atom or a bond, as RDKit's queries make them ----
 
@@ -373,7 +377,10 @@ struct Matcher {
     Unpacked &graph;
     std::vector<AtomSet> &fits;        // per distinct atom test, the graph atoms that pass it
     std::vector<std::uint8_t> &placed; // the graph atom of each step so far
+    const std::function<bool()> &goOn;
     AtomSet used{};
+    std::size_t steps = 0;
+    bool gaveUp = false;
 
     std::optional<std::uint8_t> bondBetween(std::size_t a, std::size_t z) const
     {
@@ -409,6 +416,10 @@ struct Matcher {
     {
         if (step == plan.steps.size())
             return true;
+        if (gaveUp || ((++steps % kStepsBetweenAsking) == 0 && !goOn())) {
+            gaveUp = true;
+            return false;
+        }
         const GraphQuery::Plan::Step &s = plan.steps[step];
         if (s.from < 0) {
             for (std::size_t atom = 0; atom < graph.atoms; ++atom)
@@ -515,14 +526,14 @@ bool GraphQuery::exact() const
     return m_plan->exact;
 }
 
-std::optional<bool> GraphQuery::matches(std::string_view graph) const
+std::optional<bool> GraphQuery::matches(std::string_view graph, const std::function<bool()> &goOn) const
 {
     thread_local Unpacked unpacked;
     thread_local std::vector<AtomSet> fits;
     thread_local std::vector<std::uint8_t> placed;
     if (!unpacked.readAtoms(graph))
         return std::nullopt;
-    return Matcher{*m_plan, unpacked, fits, placed}.run();
+    return Matcher{*m_plan, unpacked, fits, placed, goOn}.run();
 }
 
 std::string graphOf(const RDKit::ROMol &molecule)

@@ -22,6 +22,7 @@
 #include <GraphMol/ROMol.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,9 +51,10 @@ public:
     // Whether the molecule of the graph holds the query, as RDKit's
     // SubstructMatch tells it (chirality ignored), when exact; otherwise
     // false only where it surely does not. Nothing when the graph is not of
-    // the form (empty, or damaged). Safe to call from several threads at
-    // once.
-    std::optional<bool> matches(std::string_view graph) const;
+    // the form (empty, or damaged). goOn is asked now and then during a long
+    // match; when it says no, the answer is false. Safe to call from several
+    // threads at once.
+    std::optional<bool> matches(std::string_view graph, const std::function<bool()> &goOn) const;
 
     struct Plan;
 

@@ -88,11 +88,11 @@ bool StructureQuery::matchesOnGraphs() const
     return m_matcher && m_matcher->onGraphs && m_matcher->onGraphs->exact();
 }
 
-std::optional<bool> StructureQuery::matchesGraph(std::string_view graph) const
+std::optional<bool> StructureQuery::matchesGraph(std::string_view graph, const std::function<bool()> &goOn) const
 {
     if (!m_matcher || !m_matcher->onGraphs)
         return std::nullopt;
-    const std::optional<bool> holds = m_matcher->onGraphs->matches(graph);
+    const std::optional<bool> holds = m_matcher->onGraphs->matches(graph, goOn);
     if (holds && !*holds)
         return false;
     return holds && m_matcher->onGraphs->exact() ? holds : std::nullopt;

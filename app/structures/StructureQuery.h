@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,8 +44,10 @@ public:
     // Whether the molecule of the lean graph holds the query; nothing when
     // the graph cannot tell (an empty graph, or a query that asks more than
     // graphs tell and that the graph lets through), and the stored molecule
-    // is to be matched. Safe to call from several threads at once.
-    std::optional<bool> matchesGraph(std::string_view graph) const;
+    // is to be matched. goOn is asked now and then during a long match; when
+    // it says no, the answer is false. Safe to call from several threads at
+    // once.
+    std::optional<bool> matchesGraph(std::string_view graph, const std::function<bool()> &goOn) const;
 
 private:
     StructureQuery() = default;

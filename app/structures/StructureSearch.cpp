@@ -99,9 +99,9 @@ bool StructureSearch::mayGoOn()
 
 // A graph decides at once; the molecules it cannot decide are read and
 // matched by RDKit.
-bool StructureSearch::holdsQuery(MoleculeReader &reader, std::size_t slot) const
+bool StructureSearch::holdsQuery(MoleculeReader &reader, std::size_t slot)
 {
-    if (const std::optional<bool> holds = m_query.matchesGraph(m_index->graph(slot)))
+    if (const std::optional<bool> holds = m_query.matchesGraph(m_index->graph(slot), [this] { return mayGoOn(); }))
         return *holds;
     const std::optional<std::string> molecule = reader.read(m_index->row(slot));
     return molecule && m_query.matches(*molecule);

@@ -79,7 +79,7 @@ public:
 private:
     void runSubstructure(MoleculeReader &reader);
     bool mayGoOn();
-    bool holdsQuery(MoleculeReader &reader, std::size_t slot) const;
+    bool holdsQuery(MoleculeReader &reader, std::size_t slot);
     void runSimilar(std::vector<StructureHit> &hits);
     std::optional<std::size_t> nextChunk();
     void noteEnd(SearchEnd end);

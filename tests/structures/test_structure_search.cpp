@@ -223,7 +223,7 @@ private slots:
             if (!facts)
                 continue;
             QVERIFY2(!facts->graph.empty(), qPrintable(smiles));
-            const std::optional<bool> onGraph = prepared.matchesGraph(facts->graph);
+            const std::optional<bool> onGraph = prepared.matchesGraph(facts->graph, [] { return true; });
             if (onGraph)
                 QVERIFY2(*onGraph == prepared.matches(facts->molecule), qPrintable(smiles));
             else
@@ -306,6 +306,32 @@ private slots:
         search->stop();
         const SearchEnd end = collector.wait().end;
         QVERIFY(end == SearchEnd::Stopped || end == SearchEnd::Finished);
+    }
+
+    // A ring query on a long row of fused rings, which holds no ring of its
+    // size, has more paths to try than any search could: the match itself
+    // stops at the deadline, and when stopped.
+    void longMatchStopsInTime()
+    {
+        QString acene = QStringLiteral("c1ccc2");
+        for (int ring = 10; ring < 28; ++ring) // ring closures %10 to %27
+            acene += QStringLiteral("cc%") + QString::number(ring);
+        acene += QStringLiteral("cccc");
+        for (int ring = 27; ring >= 10; --ring)
+            acene += QStringLiteral("c%") + QString::number(ring) + QStringLiteral("c");
+        acene += QStringLiteral("c2c1");
+        QVERIFY(structureFactsOf(acene));
+        m_records->addRecords({molecule("ICOSACENE", acene)}, 1000);
+        const StructureQuery ring60 =
+            query(QStringLiteral("*1") + QStringLiteral("~*").repeated(59) + QStringLiteral("~1"),
+                  StructureSearchKind::Substructure);
+        QVERIFY(ring60.matchesOnGraphs());
+        QCOMPARE(int(run(ring60, std::chrono::milliseconds(300)).end), int(SearchEnd::TimedOut));
+        Collector collector;
+        auto search = table().search(ring60, collector.sink(), std::chrono::minutes(10));
+        QTest::qWait(300);
+        search->stop();
+        QCOMPARE(int(collector.wait().end), int(SearchEnd::Stopped));
     }
 
     // New, Edit, Delete and Clear keep the table, in the file and in memory.
