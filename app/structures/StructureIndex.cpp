@@ -1,14 +1,19 @@
 #include "app/structures/StructureIndex.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vialdex::structures {
 
-// The graphs after the slot's move by the change in its length.
+// The graphs after the slot's move by the change in its length. Graphs
+// beyond what 32-bit places reach are left out: their molecules are matched
+// on their stored form.
 void StructureIndex::replaceGraph(std::size_t slot, std::string_view graph)
 {
     const std::uint32_t start = m_graphStarts[slot];
     const std::uint32_t length = m_graphStarts[slot + 1] - start;
+    if (m_graphs.size() - length + graph.size() > std::numeric_limits<std::uint32_t>::max())
+        graph = {};
     m_graphs.replace(start, length, graph);
     const auto grown = static_cast<std::int64_t>(graph.size()) - static_cast<std::int64_t>(length);
     for (std::size_t later = slot + 1; later < m_graphStarts.size(); ++later)
