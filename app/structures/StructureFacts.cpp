@@ -39,6 +39,12 @@ std::optional<StructureFacts> structureFactsOf(const QString &smiles)
     }
 }
 
+// On x86-64 a copy built for the processor's POPCNT instruction is chosen at
+// load where it has one: the baseline counts bits in a library call, which
+// is most of a similarity search's time.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
 double tanimoto(const MorganBits &a, const std::uint64_t *b)
 {
     int both = 0;
