@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -178,6 +181,7 @@ struct Unpacked {
     std::size_t bonds = 0;
     const std::uint8_t *bondBytes = nullptr;
     std::array<GraphAtom, kMostAtoms> atom{};
+    std::array<std::uint32_t, kMostAtoms> word{}; // each atom's bytes as stored
     std::array<std::uint16_t, kMostAtoms + 1> first{}; // where each atom's neighbours start
     std::array<Neighbour, 2 * kMostAtoms> neighbour{};
 
@@ -191,9 +195,11 @@ struct Unpacked {
         if (graph.size() != 2 + atoms * kAtomBytes + bonds * kBondBytes)
             return false;
         const std::uint8_t *at = bytes + 2;
-        for (std::size_t i = 0; i < atoms; ++i, at += kAtomBytes)
+        for (std::size_t i = 0; i < atoms; ++i, at += kAtomBytes) {
+            std::memcpy(&word[i], at, kAtomBytes);
             atom[i] = {at[0], static_cast<std::int8_t>(at[1]), at[2] & 0x0f, at[2] >> 4, (at[3] & 1) != 0, at[3] >> 1,
                        0, 0};
+        }
         bondBytes = at;
         return true;
     }
@@ -339,6 +345,7 @@ struct GraphQuery::Plan {
     std::vector<BondTest> bondTests;
     std::vector<Step> steps;
     bool exact = true; // false when the tests only screen for RDKit
+    std::uint64_t id = 0; // one for each plan ever made, for the memo of its tests
 };
 
 namespace {
@@ -372,11 +379,25 @@ std::size_t indexOfTest(std::vector<AtomTest> &tests, AtomTest test)
     return tests.size() - 1;
 }
 
+// Which atom tests an atom of a kind passes, for the plan that asked last:
+// a thread's memo, each entry keyed by the plan and the atom's stored bytes
+// (with its degree and ring bonds when the tests read them).
+struct TestMemo {
+    static constexpr int kBits = 10;
+    struct Entry {
+        std::uint64_t plan = 0; // no plan has the id 0
+        std::uint64_t key = 0;
+        std::uint64_t passed = 0;
+    };
+    std::array<Entry, std::size_t{1} << kBits> entries{};
+};
+
 struct Matcher {
     const GraphQuery::Plan &plan;
     Unpacked &graph;
     std::vector<AtomSet> &fits;        // per distinct atom test, the graph atoms that pass it
     std::vector<std::uint8_t> &placed; // the graph atom of each step so far
+    TestMemo &memo;
     const std::function<bool()> &goOn;
     AtomSet used{};
     std::size_t steps = 0;
@@ -436,6 +457,49 @@ struct Matcher {
         return false;
     }
 
+    // The atom tests each atom passes, as bits, from the memo where it has
+    // them: the same few kinds of atom make up most molecules.
+    std::uint64_t testsPassedBy(std::size_t atom)
+    {
+        std::uint64_t key = graph.word[atom];
+        if (plan.atomTestsReadBonds)
+            key |= static_cast<std::uint64_t>(graph.atom[atom].degree) << 32 |
+                   static_cast<std::uint64_t>(graph.atom[atom].ringBonds) << 40;
+        TestMemo::Entry &entry = memo.entries[(key * 0x9E3779B97F4A7C15ULL) >> (64 - TestMemo::kBits)];
+        if (entry.plan != plan.id || entry.key != key) {
+            entry = {plan.id, key, 0};
+            for (std::size_t t = 0; t < plan.atomTests.size(); ++t)
+                if (passes(plan.atomTests[t], graph.atom[atom]))
+                    entry.passed |= std::uint64_t{1} << t;
+        }
+        return entry.passed;
+    }
+
+    // The graph atoms that pass each atom test; false when a test has none.
+    bool fitAtoms()
+    {
+        const std::size_t tests = plan.atomTests.size();
+        fits.assign(tests, AtomSet{});
+        if (tests > 64) {
+            for (std::size_t t = 0; t < tests; ++t) {
+                for (std::size_t atom = 0; atom < graph.atoms; ++atom)
+                    if (passes(plan.atomTests[t], graph.atom[atom]))
+                        flip(fits[t], atom);
+                if (fits[t] == AtomSet{})
+                    return false;
+            }
+            return true;
+        }
+        std::uint64_t passedAny = 0;
+        for (std::size_t atom = 0; atom < graph.atoms; ++atom) {
+            const std::uint64_t passed = testsPassedBy(atom);
+            passedAny |= passed;
+            for (std::uint64_t rest = passed; rest != 0; rest &= rest - 1)
+                flip(fits[static_cast<std::size_t>(std::countr_zero(rest))], atom);
+        }
+        return passedAny == (tests == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << tests) - 1);
+    }
+
     // Nothing when the graph's bonds do not read.
     std::optional<bool> run()
     {
@@ -443,14 +507,8 @@ struct Matcher {
             return false;
         if (plan.atomTestsReadBonds && !graph.readBonds())
             return std::nullopt;
-        fits.assign(plan.atomTests.size(), AtomSet{});
-        for (std::size_t t = 0; t < plan.atomTests.size(); ++t) {
-            for (std::size_t atom = 0; atom < graph.atoms; ++atom)
-                if (passes(plan.atomTests[t], graph.atom[atom]))
-                    flip(fits[t], atom);
-            if (fits[t] == AtomSet{})
-                return false;
-        }
+        if (!fitAtoms())
+            return false;
         if (!plan.atomTestsReadBonds && !graph.readBonds())
             return std::nullopt;
         placed.assign(plan.steps.size(), 0);
@@ -466,7 +524,9 @@ GraphQuery::~GraphQuery() = default;
 
 std::unique_ptr<const GraphQuery> GraphQuery::of(const RDKit::ROMol &query)
 {
+    static std::atomic<std::uint64_t> plansMade{0};
     auto plan = std::make_unique<Plan>();
+    plan->id = ++plansMade;
     const unsigned int atoms = query.getNumAtoms();
     std::vector<std::size_t> atomTest(atoms);
     for (const RDKit::Atom *atom : query.atoms()) {
@@ -531,9 +591,10 @@ std::optional<bool> GraphQuery::matches(std::string_view graph, const std::funct
     thread_local Unpacked unpacked;
     thread_local std::vector<AtomSet> fits;
     thread_local std::vector<std::uint8_t> placed;
+    thread_local TestMemo memo;
     if (!unpacked.readAtoms(graph))
         return std::nullopt;
-    return Matcher{*m_plan, unpacked, fits, placed, goOn}.run();
+    return Matcher{*m_plan, unpacked, fits, placed, memo, goOn}.run();
 }
 
 std::string graphOf(const RDKit::ROMol &molecule)
