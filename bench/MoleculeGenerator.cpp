@@ -60,9 +60,14 @@ bool MoleculeGenerator::chance(double probability)
     return std::bernoulli_distribution(probability)(m_random);
 }
 
+// The chance that a substituent at each depth is a linker and a further
+// ring system: drug-like molecules have two or three ring systems, some
+// four, and twenty-odd heavy atoms.
+constexpr std::array kJoinChance = {0.85, 0.3, 0.1};
+
 QString MoleculeGenerator::substituent(int depth)
 {
-    if (depth < 2 && chance(depth == 0 ? 0.4 : 0.2))
+    if (static_cast<std::size_t>(depth) < kJoinChance.size() && chance(kJoinChance[static_cast<std::size_t>(depth)]))
         return QString::fromLatin1(kLinkers[pick(kLinkers.size())]) + fragment(depth + 1);
     if (chance(0.01))
         return QString::fromLatin1(kRareGroups[pick(kRareGroups.size())]);
@@ -76,7 +81,7 @@ QString MoleculeGenerator::fragment(int depth)
     for (QChar c : scaffold) {
         if (c != QLatin1Char('*'))
             written += c;
-        else if (chance(0.7))
+        else if (chance(0.8))
             written += QLatin1Char('(') + substituent(depth) + QLatin1Char(')');
     }
     return written;

@@ -32,7 +32,6 @@
 
 #include <grp.h>
 #include <pwd.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,11 +72,17 @@ double median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// The process's own peak (VmHWM): getrusage's ru_maxrss keeps, across the
+// exec, the size of the parent that started it, which holds the molecules.
 double peakResidentMb()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
 // Every n-th molecule of the set, for the Exact and Similar queries; read
@@ -153,6 +158,7 @@ int measureSearches(const QString &database, const QString &smilesFile)
     QTextStream figures(stdout);
     figures << "FIGURE open " << static_cast<double>(timer.nsecsElapsed()) / 1e6 << " " << table.readableCount()
             << "\n";
+    figures << "FIGURE openpeak " << peakResidentMb() << " 0\n";
     const auto report = [&figures](const QString &name, StructureTable &in, const QString &code,
                                    StructureSearchKind kind) {
         std::vector<double> times;
@@ -508,6 +514,8 @@ int main(int argc, char **argv)
         out << QStringLiteral("    %1 records passed the screen and were matched atom by atom\n")
                    .arg(figures[QStringLiteral("sub%1candidates").arg(i)].second);
     }
-    out << QStringLiteral("Peak memory of the search process: %1 MB\n").arg(figures["peak"].first, 0, 'f', 1);
+    out << QStringLiteral("Peak memory of the search process: %1 MB (%2 MB once the database was open)\n")
+               .arg(figures["peak"].first, 0, 'f', 1)
+               .arg(figures["openpeak"].first, 0, 'f', 1);
     return 0;
 }

@@ -66,7 +66,7 @@ void MemoryStructures::take(const std::vector<qint64> &rows, const std::vector<Q
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!facts[i])
             continue;
-        m_index->put(rows[i], facts[i]->pattern, facts[i]->morgan, facts[i]->atomKinds);
+        m_index->put(rows[i], facts[i]->morgan, facts[i]->atomKinds, facts[i]->graph);
         m_molecules->emplace(rows[i], facts[i]->molecule);
         m_rowsByCanonical.emplace(facts[i]->canonical, rows[i]);
     }

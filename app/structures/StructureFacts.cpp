@@ -2,6 +2,7 @@
 
 #include "app/chemistry/SmilesLimits.h"
 #include "app/structures/AtomKinds.h"
+#include "app/structures/MoleculeGraph.h"
 #include "app/structures/RdkitBits.h"
 
 #include <GraphMol/Fingerprints/Fingerprints.h>
@@ -32,12 +33,19 @@ std::optional<StructureFacts> structureFactsOf(const QString &smiles)
         facts.atomKinds = atomKindsOf(*molecule);
         facts.morgan = morganBitsOf(*molecule);
         RDKit::MolPickler::pickleMol(*molecule, facts.molecule);
+        facts.graph = graphOf(*molecule);
         return facts;
     } catch (const std::exception &) {
         return std::nullopt; // RDKit throws for a valence it does not allow
     }
 }
 
+// On x86-64 a copy built for the processor's POPCNT instruction is chosen at
+// load where it has one: the baseline counts bits in a library call, which
+// is most of a similarity search's time.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
 double tanimoto(const MorganBits &a, const std::uint64_t *b)
 {
     int both = 0;

@@ -11,10 +11,10 @@
 namespace vialdex::structures {
 
 // The fingerprints are kept as 64-bit words, in memory and in the side
-// table alike (little-endian there). Their widths weigh screening quality
-// against the memory a million records take: 1,024 pattern bits and 512
-// Morgan bits (radius 2, as the PostgreSQL cartridge's default) are 192
-// bytes a record.
+// table alike (little-endian there): 1,024 pattern bits, in the side table
+// for other programs that screen substructures as the PostgreSQL cartridge
+// does, and 512 Morgan bits (radius 2, as the cartridge's default), in
+// memory too, 64 bytes a record.
 constexpr std::size_t kPatternWords = 16;
 constexpr std::size_t kMorganWords = 8;
 using PatternBits = std::array<std::uint64_t, kPatternWords>;
@@ -24,9 +24,10 @@ using MorganBits = std::array<std::uint64_t, kMorganWords>;
 struct StructureFacts {
     std::string canonical;  // RDKit's canonical SMILES, with stereo and charges: equal for one molecule
     PatternBits pattern{};  // substructure screen: a part's bits are all set in the whole's
-    std::uint64_t atomKinds = 0; // a second screen: the kinds of atom present (see AtomKinds.h)
+    std::uint64_t atomKinds = 0; // the search's first screen: the kinds of atom present (see AtomKinds.h)
     MorganBits morgan{};    // similarity
     std::string molecule;   // RDKit's binary form of the molecule, read back quicker than SMILES
+    std::string graph;      // the lean graph a substructure is matched on (MoleculeGraph.h); may be empty
 };
 
 // The facts of a SMILES code, or nothing when the code is empty, beyond the
@@ -37,19 +38,12 @@ std::optional<StructureFacts> structureFactsOf(const QString &smiles);
 // threads).
 std::vector<std::optional<StructureFacts>> structureFactsOfAll(const std::vector<QString> &codes);
 
-// The substructure screen: whether a record whose pattern fingerprint
-// starts at record, with those kinds of atom, may hold the query, every bit
-// of the query's being set in it. Only records that pass are matched atom by
-// atom.
-inline bool passesScreen(const PatternBits &query, std::uint64_t queryKinds, const std::uint64_t *record,
-                         std::uint64_t recordKinds)
+// The substructure search's first screen: whether a record with those kinds
+// of atom may hold the query, holding every kind the query demands. Only
+// records that pass are matched atom by atom.
+inline bool passesScreen(std::uint64_t queryKinds, std::uint64_t recordKinds)
 {
-    if ((recordKinds & queryKinds) != queryKinds)
-        return false;
-    for (std::size_t i = 0; i < kPatternWords; ++i)
-        if ((record[i] & query[i]) != query[i])
-            return false;
-    return true;
+    return (recordKinds & queryKinds) == queryKinds;
 }
 
 // The Tanimoto similarity of two Morgan fingerprints: bits in both over bits

@@ -2,6 +2,7 @@
 
 #include "app/chemistry/SmilesLimits.h"
 #include "app/structures/AtomKinds.h"
+#include "app/structures/MoleculeGraph.h"
 #include "app/structures/RdkitBits.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ namespace vialdex::structures {
 
 struct StructureQuery::Matcher {
     std::unique_ptr<RDKit::RWMol> query;
+    std::unique_ptr<const GraphQuery> onGraphs; // nullptr when an atom or bond is no query
 };
 
 namespace {
@@ -68,13 +70,9 @@ std::variant<StructureQuery, QString> StructureQuery::prepare(const QString &cod
         std::unique_ptr<RDKit::RWMol> pattern = readSmarts(utf8);
         if (!pattern)
             return tr("The query is neither SMARTS nor SMILES that RDKit can read.");
-        try {
-            query.m_pattern = patternBitsOf(*pattern);
-            query.m_atomKinds = atomKindsDemandedBy(*pattern);
-        } catch (const std::exception &) {
-            return tr("The query is neither SMARTS nor SMILES that RDKit can read.");
-        }
-        query.m_matcher = std::make_shared<const Matcher>(Matcher{std::move(pattern)});
+        query.m_atomKinds = atomKindsDemandedBy(*pattern);
+        std::unique_ptr<const GraphQuery> onGraphs = GraphQuery::of(*pattern);
+        query.m_matcher = std::make_shared<const Matcher>(Matcher{std::move(pattern), std::move(onGraphs)});
         return query;
     }
     const std::unique_ptr<RDKit::RWMol> molecule = readSmiles(utf8);
@@ -83,6 +81,21 @@ std::variant<StructureQuery, QString> StructureQuery::prepare(const QString &cod
     query.m_canonical = RDKit::MolToSmiles(*molecule);
     query.m_morgan = morganBitsOf(*molecule);
     return query;
+}
+
+bool StructureQuery::matchesOnGraphs() const
+{
+    return m_matcher && m_matcher->onGraphs && m_matcher->onGraphs->exact();
+}
+
+std::optional<bool> StructureQuery::matchesGraph(std::string_view graph, const std::function<bool()> &goOn) const
+{
+    if (!m_matcher || !m_matcher->onGraphs)
+        return std::nullopt;
+    const std::optional<bool> holds = m_matcher->onGraphs->matches(graph, goOn);
+    if (holds && !*holds)
+        return false;
+    return holds && m_matcher->onGraphs->exact() ? holds : std::nullopt;
 }
 
 bool StructureQuery::matches(const std::string &storedMolecule) const

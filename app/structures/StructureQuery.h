@@ -4,8 +4,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace vialdex::structures {
@@ -29,12 +32,22 @@ public:
     StructureSearchKind kind() const { return m_kind; }
     double threshold() const { return m_threshold; }
     const std::string &canonical() const { return m_canonical; }
-    const PatternBits &pattern() const { return m_pattern; }
     std::uint64_t atomKinds() const { return m_atomKinds; }
     const MorganBits &morgan() const { return m_morgan; }
     // Whether the molecule stored in RDKit's binary form holds the query
     // (Substructure). Safe to call from several threads at once.
     bool matches(const std::string &storedMolecule) const;
+    // Whether the query is decided on the molecules' lean graphs
+    // (MoleculeGraph.h) alone, many times quicker than on RDKit's: when its
+    // SMARTS asks only what they tell.
+    bool matchesOnGraphs() const;
+    // Whether the molecule of the lean graph holds the query; nothing when
+    // the graph cannot tell (an empty graph, or a query that asks more than
+    // graphs tell and that the graph lets through), and the stored molecule
+    // is to be matched. goOn is asked now and then during a long match; when
+    // it says no, the answer is false. Safe to call from several threads at
+    // once.
+    std::optional<bool> matchesGraph(std::string_view graph, const std::function<bool()> &goOn) const;
 
 private:
     StructureQuery() = default;
@@ -42,7 +55,6 @@ private:
     StructureSearchKind m_kind = StructureSearchKind::Exact;
     double m_threshold = 0.7;
     std::string m_canonical;
-    PatternBits m_pattern{};
     std::uint64_t m_atomKinds = 0;
     MorganBits m_morgan{};
     std::shared_ptr<const Matcher> m_matcher;

@@ -83,27 +83,45 @@ void StructureSearch::noteEnd(SearchEnd end)
         m_end = end;
 }
 
+// Whether the search is to match one more candidate: not when it was
+// stopped or ran past its deadline.
+bool StructureSearch::mayGoOn()
+{
+    if (m_stop)
+        return false;
+    if (Clock::now() > m_deadline) {
+        noteEnd(SearchEnd::TimedOut);
+        m_stop = true;
+        return false;
+    }
+    return true;
+}
+
+// A graph decides at once; the molecules it cannot decide are read and
+// matched by RDKit.
+bool StructureSearch::holdsQuery(MoleculeReader &reader, std::size_t slot)
+{
+    if (const std::optional<bool> holds = m_query.matchesGraph(m_index->graph(slot), [this] { return mayGoOn(); }))
+        return *holds;
+    const std::optional<std::string> molecule = reader.read(m_index->row(slot));
+    return molecule && m_query.matches(*molecule);
+}
+
 void StructureSearch::runSubstructure(MoleculeReader &reader)
 {
     const StructureIndex &index = *m_index;
-    const PatternBits &pattern = m_query.pattern();
+    const std::uint64_t kinds = m_query.atomKinds();
     while (const std::optional<std::size_t> first = nextChunk()) {
         std::vector<StructureHit> hits;
         std::size_t candidates = 0;
         const std::size_t end = std::min(*first + kChunk, index.size());
         for (std::size_t slot = *first; slot < end; ++slot) {
-            if (!passesScreen(pattern, m_query.atomKinds(), index.pattern(slot), index.atomKinds(slot)))
+            if (!passesScreen(kinds, index.atomKinds(slot)))
                 continue;
             ++candidates;
-            if (m_stop)
+            if (!mayGoOn())
                 break;
-            if (Clock::now() > m_deadline) {
-                noteEnd(SearchEnd::TimedOut);
-                m_stop = true;
-                break;
-            }
-            const std::optional<std::string> molecule = reader.read(index.row(slot));
-            if (molecule && m_query.matches(*molecule))
+            if (holdsQuery(reader, slot))
                 hits.push_back({index.row(slot), 1.0});
         }
         m_candidates += candidates;

@@ -52,8 +52,9 @@ struct StructureSearchSink {
 
 // One running search for Substructure or Similar, over a copy of the index
 // held for as long as it runs, on as many threads as the processor has
-// cores. Substructure screens every record by its pattern fingerprint and
-// matches only those that pass, atom by atom on their stored molecule; each
+// cores. Substructure screens every record by its kinds of atom and
+// matches those that pass atom by atom on their lean graphs in memory, and
+// on their stored molecule those that the graph cannot decide; each
 // candidate is checked against the deadline and a stop, so a search never
 // runs on much past either.
 class StructureSearch {
@@ -77,6 +78,8 @@ public:
 
 private:
     void runSubstructure(MoleculeReader &reader);
+    bool mayGoOn();
+    bool holdsQuery(MoleculeReader &reader, std::size_t slot);
     void runSimilar(std::vector<StructureHit> &hits);
     std::optional<std::size_t> nextChunk();
     void noteEnd(SearchEnd end);

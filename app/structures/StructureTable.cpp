@@ -20,11 +20,12 @@ struct SchemaObject {
     const char *name;
     const char *sql;
 };
-constexpr std::array<SchemaObject, 4> kOwnObjects = {{
+constexpr std::array<SchemaObject, 5> kOwnObjects = {{
     {"table", "DATA1_STRUCTURE",
      "CREATE TABLE DATA1_STRUCTURE (Row INTEGER PRIMARY KEY, Smiles TEXT, Canonical TEXT, Pattern BLOB, "
      "AtomKinds INTEGER, Morgan BLOB)"},
     {"table", "DATA1_STRUCTURE_MOLECULE", "CREATE TABLE DATA1_STRUCTURE_MOLECULE (Row INTEGER PRIMARY KEY, Molecule BLOB)"},
+    {"table", "DATA1_STRUCTURE_GRAPH", "CREATE TABLE DATA1_STRUCTURE_GRAPH (Row INTEGER PRIMARY KEY, Graph BLOB)"},
     {"index", "DATA1_STRUCTURE_CANONICAL", "CREATE INDEX DATA1_STRUCTURE_CANONICAL ON DATA1_STRUCTURE (Canonical)"},
     {"table", "DATA1_STRUCTURE_STAMP", "CREATE TABLE DATA1_STRUCTURE_STAMP (Stamp INTEGER)"},
 }};
@@ -54,6 +55,22 @@ std::array<std::uint64_t, N> wordsOfBlob(const SQLite::Column &column)
 qint64 userVersion(SQLite::Database &db)
 {
     return db.execAndGet("PRAGMA user_version").getInt64();
+}
+
+// The tables that hold a row each for each row of DATA1.
+constexpr std::array<const char *, 3> kRowTables = {"DATA1_STRUCTURE", "DATA1_STRUCTURE_MOLECULE",
+                                                    "DATA1_STRUCTURE_GRAPH"};
+
+// Stores the row's blob, or NULL for none, with a statement of two
+// parameters.
+void storeBlob(SQLite::Statement &store, qint64 row, const std::string *blob)
+{
+    store.reset();
+    store.clearBindings();
+    store.bind(1, static_cast<std::int64_t>(row));
+    if (blob)
+        store.bind(2, blob->data(), static_cast<int>(blob->size()));
+    store.exec();
 }
 
 // Reads the stored molecules of a search's candidates through the record
@@ -131,6 +148,7 @@ void StructureTable::makeTables()
 {
     m_store.reset();
     m_storeMolecule.reset();
+    m_storeGraph.reset();
     for (auto object = kOwnObjects.rbegin(); object != kOwnObjects.rend(); ++object) {
         SQLite::Statement kind(m_db, "SELECT type FROM sqlite_schema WHERE name = ? COLLATE NOCASE");
         kind.bind(1, object->name);
@@ -170,6 +188,9 @@ void StructureTable::storeFacts(qint64 row, const QString &smiles, const std::op
     if (!m_storeMolecule)
         m_storeMolecule = std::make_unique<SQLite::Statement>(
             m_db, "INSERT OR REPLACE INTO DATA1_STRUCTURE_MOLECULE (Row, Molecule) VALUES (?, ?)");
+    if (!m_storeGraph)
+        m_storeGraph = std::make_unique<SQLite::Statement>(
+            m_db, "INSERT OR REPLACE INTO DATA1_STRUCTURE_GRAPH (Row, Graph) VALUES (?, ?)");
     SQLite::Statement &store = *m_store;
     store.reset();
     store.clearBindings();
@@ -183,13 +204,8 @@ void StructureTable::storeFacts(qint64 row, const QString &smiles, const std::op
         store.bind(6, facts->morgan.data(), static_cast<int>(sizeof facts->morgan));
     }
     store.exec();
-    SQLite::Statement &storeMolecule = *m_storeMolecule;
-    storeMolecule.reset();
-    storeMolecule.clearBindings();
-    storeMolecule.bind(1, static_cast<std::int64_t>(row));
-    if (facts)
-        storeMolecule.bind(2, facts->molecule.data(), static_cast<int>(facts->molecule.size()));
-    storeMolecule.exec();
+    storeBlob(*m_storeMolecule, row, facts ? &facts->molecule : nullptr);
+    storeBlob(*m_storeGraph, row, facts && !facts->graph.empty() ? &facts->graph : nullptr);
 }
 
 // Makes again the rows whose SMILES code is not DATA1's, and removes the
@@ -197,13 +213,15 @@ void StructureTable::storeFacts(qint64 row, const QString &smiles, const std::op
 // making and one edited by hand all come down to this.
 void StructureTable::mend(const OpenProgress &progress)
 {
-    m_db.exec("DELETE FROM DATA1_STRUCTURE WHERE Row NOT IN (SELECT rowid FROM DATA1)");
-    m_db.exec("DELETE FROM DATA1_STRUCTURE_MOLECULE WHERE Row NOT IN (SELECT rowid FROM DATA1)");
+    for (const char *table : kRowTables)
+        m_db.exec("DELETE FROM " + std::string(table) + " WHERE Row NOT IN (SELECT rowid FROM DATA1)");
     std::vector<qint64> rows;
     {
         SQLite::Statement differing(m_db, "SELECT d.rowid FROM DATA1 d LEFT JOIN DATA1_STRUCTURE s ON s.Row = d.rowid "
                                           "LEFT JOIN DATA1_STRUCTURE_MOLECULE m ON m.Row = d.rowid "
-                                          "WHERE s.Row IS NULL OR m.Row IS NULL OR s.Smiles IS NOT CAST(d.SMILES AS TEXT)");
+                                          "LEFT JOIN DATA1_STRUCTURE_GRAPH g ON g.Row = d.rowid "
+                                          "WHERE s.Row IS NULL OR m.Row IS NULL OR g.Row IS NULL "
+                                          "OR s.Smiles IS NOT CAST(d.SMILES AS TEXT)");
         while (differing.executeStep())
             rows.push_back(differing.getColumn(0).getInt64());
     }
@@ -229,13 +247,22 @@ void StructureTable::loadIndex()
 {
     stopSearches();
     auto index = std::make_shared<StructureIndex>();
-    index->reserve(static_cast<std::size_t>(
-        m_db.execAndGet("SELECT count(*) FROM DATA1_STRUCTURE WHERE Pattern IS NOT NULL").getInt64()));
-    SQLite::Statement rows(m_db, "SELECT Row, Pattern, Morgan, AtomKinds FROM DATA1_STRUCTURE "
-                                 "WHERE Pattern IS NOT NULL ORDER BY Row");
-    while (rows.executeStep())
-        index->put(rows.getColumn(0).getInt64(), wordsOfBlob<kPatternWords>(rows.getColumn(1)),
-                   wordsOfBlob<kMorganWords>(rows.getColumn(2)), static_cast<std::uint64_t>(rows.getColumn(3).getInt64()));
+    {
+        SQLite::Statement sizes(m_db, "SELECT count(*), (SELECT total(length(Graph)) FROM DATA1_STRUCTURE_GRAPH) "
+                                      "FROM DATA1_STRUCTURE WHERE Morgan IS NOT NULL");
+        sizes.executeStep();
+        index->reserve(static_cast<std::size_t>(sizes.getColumn(0).getInt64()),
+                       static_cast<std::size_t>(sizes.getColumn(1).getDouble()));
+    }
+    SQLite::Statement rows(m_db, "SELECT s.Row, s.Morgan, s.AtomKinds, g.Graph FROM DATA1_STRUCTURE s "
+                                 "LEFT JOIN DATA1_STRUCTURE_GRAPH g ON g.Row = s.Row "
+                                 "WHERE s.Morgan IS NOT NULL ORDER BY s.Row");
+    while (rows.executeStep()) {
+        const SQLite::Column graph = rows.getColumn(3);
+        index->put(rows.getColumn(0).getInt64(), wordsOfBlob<kMorganWords>(rows.getColumn(1)),
+                   static_cast<std::uint64_t>(rows.getColumn(2).getInt64()),
+                   std::string_view(static_cast<const char *>(graph.getBlob()), static_cast<std::size_t>(graph.getBytes())));
+    }
     m_index = std::move(index);
 }
 
@@ -281,15 +308,15 @@ void StructureTable::writeMade(qint64 row, const ChemicalRecord &record, std::un
     const std::optional<StructureFacts> &facts = dynamic_cast<const FactsMadeAhead &>(*made).facts;
     storeFacts(row, record[Column::SMILES], facts);
     if (facts)
-        note({Change::Kind::Put, row, facts->pattern, facts->morgan, facts->atomKinds});
+        note({Change::Kind::Put, row, facts->morgan, facts->atomKinds, facts->graph});
     else
         note({Change::Kind::Erase, row});
 }
 
 void StructureTable::remove(qint64 row)
 {
-    for (const char *sql : {"DELETE FROM DATA1_STRUCTURE WHERE Row = ?", "DELETE FROM DATA1_STRUCTURE_MOLECULE WHERE Row = ?"}) {
-        SQLite::Statement remove(m_db, sql);
+    for (const char *table : kRowTables) {
+        SQLite::Statement remove(m_db, "DELETE FROM " + std::string(table) + " WHERE Row = ?");
         remove.bind(1, static_cast<std::int64_t>(row));
         remove.exec();
     }
@@ -298,8 +325,8 @@ void StructureTable::remove(qint64 row)
 
 void StructureTable::clear()
 {
-    m_db.exec("DELETE FROM DATA1_STRUCTURE");
-    m_db.exec("DELETE FROM DATA1_STRUCTURE_MOLECULE");
+    for (const char *table : kRowTables)
+        m_db.exec("DELETE FROM " + std::string(table));
     m_pending.clear();
     m_reloadAfterCommit = false;
     note({Change::Kind::Clear});
@@ -335,7 +362,7 @@ void StructureTable::committed()
     for (const Change &change : m_pending) {
         switch (change.kind) {
         case Change::Kind::Put:
-            index.put(change.row, change.pattern, change.morgan, change.atomKinds);
+            index.put(change.row, change.morgan, change.atomKinds, change.graph);
             break;
         case Change::Kind::Erase:
             index.erase(change.row);

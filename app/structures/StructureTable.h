@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace SQLite {
@@ -27,21 +28,24 @@ namespace vialdex::structures {
 //   DATA1_STRUCTURE (Row INTEGER PRIMARY KEY, Smiles TEXT, Canonical TEXT,
 //                    Pattern BLOB, AtomKinds INTEGER, Morgan BLOB)
 //   DATA1_STRUCTURE_MOLECULE (Row INTEGER PRIMARY KEY, Molecule BLOB)
+//   DATA1_STRUCTURE_GRAPH (Row INTEGER PRIMARY KEY, Graph BLOB)
 //
 // one row in each for each row of DATA1: the SMILES code it was made from,
 // and for a code that reads, its canonical SMILES (indexed, for Exact), its
 // pattern fingerprint and kinds of atom, its Morgan fingerprint (see
 // StructureFacts.h), and apart, so that an open reads the fingerprints
-// without them, its molecule in RDKit's binary form; NULL for a code that
-// is empty or does not read. The table DATA1_STRUCTURE_STAMP holds the change stamp of the last commit that kept
+// without them, its molecule in RDKit's binary form and its lean graph for
+// substructure matches (MoleculeGraph.h), kept densely so that a search
+// reads a run of candidates in one pass; NULL for a code that is empty or
+// does not read (and a graph NULL too for a molecule too large for one). The table DATA1_STRUCTURE_STAMP holds the change stamp of the last commit that kept
 // it (see RecordSetFile.h): when the file was written since by another
 // program, or by one that did not keep this table, the next open finds the
 // rows whose SMILES code differs from DATA1's, or that are missing or
 // stray, and makes them again, with progress; so too the first time an older
 // file is opened. Plain tables, which the sqlite3 shell reads.
 //
-// It also keeps every readable record's fingerprints in memory (about 200
-// bytes a record) from the open on, so that a search starts at once.
+// It also keeps what the searches read of every readable record in memory
+// (StructureIndex.h) from the open on, so that a search starts at once.
 class StructureTable : public SideTable, public StructureSearcher {
 public:
     // The name the record store knows the table by.
@@ -76,9 +80,9 @@ private:
     struct Change {
         enum class Kind { Put, Erase, Clear } kind;
         qint64 row = 0;
-        PatternBits pattern{};
         MorganBits morgan{};
         std::uint64_t atomKinds = 0;
+        std::string graph{};
     };
 
     bool hasWork(bool changedLastByProgram) const;
@@ -95,6 +99,7 @@ private:
     SQLite::Database &m_db;
     std::unique_ptr<SQLite::Statement> m_store;
     std::unique_ptr<SQLite::Statement> m_storeMolecule;
+    std::unique_ptr<SQLite::Statement> m_storeGraph;
     std::shared_ptr<StructureIndex> m_index = std::make_shared<StructureIndex>();
     // The changes to make in memory once the transaction commits; for a
     // large import, the index is read again instead.

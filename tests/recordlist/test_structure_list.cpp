@@ -4,6 +4,7 @@
 #include "app/recordlist/RecordListWindow.h"
 #include "app/records/Form1.h"
 #include "platform/TextBoxes.h"
+#include "tests/support/MoleculeFixtures.h"
 #include "tests/support/WindowTest.h"
 
 #include <QAbstractItemModel>
@@ -22,23 +23,10 @@ using namespace vialdex::test;
 
 namespace {
 
-ChemicalRecord molecule(const QString &name, const QString &smiles)
-{
-    return record(name, {{Column::SMILES, smiles}});
-}
-
 std::vector<ChemicalRecord> fixture()
 {
-    return {
-        molecule("DIMETHYL KETONE", "CC(=O)C"),
-        molecule("ACETONE", "CC(C)=O"),
-        molecule("2-BUTANONE", "CCC(C)=O"),
-        molecule("CHLOROBENZENE", "Clc1ccccc1"),
-        molecule("BENZENE", "c1ccccc1"),
-        molecule("4-CHLOROTOLUENE", "Cc1ccc(Cl)cc1"),
-        molecule("NO STRUCTURE", ""),
-        molecule("OPEN RING", "C1CC"),
-    };
+    return knownMolecules({"DIMETHYL KETONE", "ACETONE", "2-BUTANONE", "CHLOROBENZENE", "BENZENE", "4-CHLOROTOLUENE",
+                           "NO STRUCTURE", "OPEN RING"});
 }
 
 } // namespace

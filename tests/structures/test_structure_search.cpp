@@ -4,6 +4,7 @@
 #include "app/records/store/RecordSet.h"
 #include "app/structures/StructureTable.h"
 #include "data/DatabaseBuilder.h"
+#include "tests/support/MoleculeFixtures.h"
 #include "tests/support/Records.h"
 #include "tests/support/SearchCollector.h"
 #include "tests/support/SqliteShell.h"
@@ -17,31 +18,11 @@ using namespace vialdex::test;
 
 namespace {
 
-ChemicalRecord molecule(const QString &name, const QString &smiles)
-{
-    return record(name, {{Column::SMILES, smiles}});
-}
-
 std::vector<ChemicalRecord> fixture()
 {
-    return {
-        molecule("ACETONE", "CC(C)=O"),
-        molecule("2-BUTANONE", "CCC(C)=O"),
-        molecule("ETHANOL", "CCO"),
-        molecule("ETHANOL WRITTEN BACKWARDS", "OCC"),
-        molecule("BENZENE", "c1ccccc1"),
-        molecule("BENZENE KEKULE", "C1=CC=CC=C1"),
-        molecule("CHLOROBENZENE", "Clc1ccccc1"),
-        molecule("4-CHLOROTOLUENE", "Cc1ccc(Cl)cc1"),
-        molecule("PYRIDINE", "c1ccncc1"),
-        molecule("L-ALANINE", "C[C@@H](C(=O)O)N"),
-        molecule("D-ALANINE", "C[C@H](C(=O)O)N"),
-        molecule("AMMONIUM ACETATE", "[NH4+].CC(=O)[O-]"),
-        molecule("TETRAMETHYLAMMONIUM", "C[N+](C)(C)C"),
-        molecule("NO STRUCTURE", ""),
-        molecule("OPEN RING", "C1CC"),
-        molecule("FIVE-BONDED CARBON", "C(C)(C)(C)(C)C"),
-    };
+    return knownMolecules({"ACETONE", "2-BUTANONE", "ETHANOL", "ETHANOL WRITTEN BACKWARDS", "BENZENE", "BENZENE KEKULE",
+                           "CHLOROBENZENE", "4-CHLOROTOLUENE", "PYRIDINE", "L-ALANINE", "D-ALANINE", "AMMONIUM ACETATE",
+                           "TETRAMETHYLAMMONIUM", "NO STRUCTURE", "OPEN RING", "FIVE-BONDED CARBON"});
 }
 
 } // namespace
@@ -171,6 +152,63 @@ private slots:
         QCOMPARE(found(code, StructureSearchKind(kind)), names);
     }
 
+    // A query that the lean graphs answer gives on them what RDKit gives on
+    // the stored molecule, for each molecule of a varied set; one that asks
+    // more than they tell rules out on them only molecules that RDKit rules
+    // out, and leaves the others to RDKit.
+    void graphMatchesAgreeWithRdkit_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("onGraphs");
+        for (const char *code :
+             {"c1ccccc1Cl", "C(=O)[OH]", "c1ccncc1", "[NX4+]", "[Se]", "[se]", "[#7;R]~[!C;D2,x2]", "C-,=C", "C@C",
+              "C!@C", "[R2]", "[R0;O]", "[x3]", "[N+](=O)[O-]", "*~*~*", "c:c", "[H]", "[h1]", "[CH3]", "[X4;!+0]",
+              "[D3]", "[!#6;!#1]", "c1ccc2ccccc2c1", "C1CC1", "C/C=C/C", "[C;H0;+0]", "[O-,N+]", "C#N"})
+            QTest::newRow(code) << code << true;
+        for (const char *code : {"[$(C=O)]", "[r6]", "[v4]", "[13C]", "[!r6;#6]", "[N;!$(N=O)]", "C!:[!v3;!O]"})
+            QTest::newRow(code) << code << false;
+    }
+
+    void graphMatchesAgreeWithRdkit()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, onGraphs);
+        const StructureQuery prepared = query(code, StructureSearchKind::Substructure);
+        QCOMPARE(prepared.matchesOnGraphs(), onGraphs);
+        QStringList codes;
+        for (const ChemicalRecord &record : fixture())
+            codes << record[Column::SMILES];
+        codes << "c1ccc2ccccc2c1" << "C1CC2CCC1C2" << "[2H]C([2H])([2H])O" << "[H][H]" << "c1cc[n+](C)cc1"
+              << "O=[N+]([O-])c1ccccc1" << "C/C=C/C(=O)[O-].[Na+]" << "OC(=O)c1ccc(Cl)cc1" << "c1cc[se]c1"
+              << "CC[Se]C" << "C[NH3+]" << "C1CC1" << "C#N" << "C12C3C4C1C5C2C3C45";
+        for (const QString &smiles : codes) {
+            const std::optional<StructureFacts> facts = structureFactsOf(smiles);
+            if (!facts)
+                continue;
+            QVERIFY2(!facts->graph.empty(), qPrintable(smiles));
+            const std::optional<bool> onGraph = prepared.matchesGraph(facts->graph, [] { return true; });
+            if (onGraph)
+                QVERIFY2(*onGraph == prepared.matches(facts->molecule), qPrintable(smiles));
+            else
+                QVERIFY2(!onGraphs, qPrintable(smiles));
+        }
+    }
+
+    // A molecule with more bonds than a lean graph holds is matched on its
+    // stored form.
+    void moleculeBeyondGraphIsMatched()
+    {
+        QString ladder;
+        for (int i = 0; i < 60; ++i)
+            ladder += QStringLiteral("C1CC1");
+        ladder += QString(20, QLatin1Char('C'));
+        const std::optional<StructureFacts> facts = structureFactsOf(ladder);
+        QVERIFY(facts);
+        QVERIFY(facts->graph.empty());
+        m_records->addRecords({molecule("CYCLOPROPANE CHAIN", ladder)}, 1000);
+        QCOMPARE(found("C1CC1", StructureSearchKind::Substructure), QStringList{"CYCLOPROPANE CHAIN"});
+    }
+
     // Highest similarity first; the molecule itself at 1.
     void similarRanksByTanimoto()
     {
@@ -231,6 +269,32 @@ private slots:
         search->stop();
         const SearchEnd end = collector.wait().end;
         QVERIFY(end == SearchEnd::Stopped || end == SearchEnd::Finished);
+    }
+
+    // A ring query on a long row of fused rings, which holds no ring of its
+    // size, has more paths to try than any search could: the match itself
+    // stops at the deadline, and when stopped.
+    void longMatchStopsInTime()
+    {
+        QString acene = QStringLiteral("c1ccc2");
+        for (int ring = 10; ring < 28; ++ring) // ring closures %10 to %27
+            acene += QStringLiteral("cc%") + QString::number(ring);
+        acene += QStringLiteral("cccc");
+        for (int ring = 27; ring >= 10; --ring)
+            acene += QStringLiteral("c%") + QString::number(ring) + QStringLiteral("c");
+        acene += QStringLiteral("c2c1");
+        QVERIFY(structureFactsOf(acene));
+        m_records->addRecords({molecule("ICOSACENE", acene)}, 1000);
+        const StructureQuery ring60 =
+            query(QStringLiteral("*1") + QStringLiteral("~*").repeated(59) + QStringLiteral("~1"),
+                  StructureSearchKind::Substructure);
+        QVERIFY(ring60.matchesOnGraphs());
+        QCOMPARE(int(run(ring60, std::chrono::milliseconds(300)).end), int(SearchEnd::TimedOut));
+        Collector collector;
+        auto search = table().search(ring60, collector.sink(), std::chrono::minutes(10));
+        QTest::qWait(300);
+        search->stop();
+        QCOMPARE(int(collector.wait().end), int(SearchEnd::Stopped));
     }
 
     // New, Edit, Delete and Clear keep the table, in the file and in memory.
