@@ -30,30 +30,15 @@ namespace {
 const QString kImportFilter = QStringLiteral(
     "Text Files (CSV, TSV)|*.csv;*.tsv;*.txt|SD Files|*.sdf;*.sd|Excel Workbooks|*.xls;*.xlsx|All Files|*.*");
 
-// Runs handle on the window of type W once it is up as the modal window.
-// It looks again every few milliseconds without waiting in between, so that
-// the windows that come up one after another can each have a handler.
-template<typename W>
-void whenShown(std::function<void(W &)> handle, int triesLeft = 1000)
-{
-    QTimer::singleShot(triesLeft == 1000 ? 0 : 5, [handle, triesLeft] {
-        if (auto *window = qobject_cast<W *>(QApplication::activeModalWidget()))
-            handle(*window);
-        else if (triesLeft > 0)
-            whenShown<W>(handle, triesLeft - 1);
-        else
-            qFatal("The window %s did not come up.", W::staticMetaObject.className());
-    });
-}
 
 void acceptMapping()
 {
-    whenShown<MappingWindow>([](MappingWindow &window) { window.accept(); });
+    test::whenShown<MappingWindow>([](MappingWindow &window) { window.accept(); });
 }
 
 void chooseInProblems(ImportChoice choice, QStringList *shown = nullptr)
 {
-    whenShown<ProblemsWindow>([choice, shown](ProblemsWindow &window) {
+    test::whenShown<ProblemsWindow>([choice, shown](ProblemsWindow &window) {
         if (shown) {
             *shown << window.windowTitle() << window.findChild<QLabel *>("summary")->text();
             for (int r = 0; r < window.list()->rowCount(); ++r)
@@ -103,7 +88,7 @@ private slots:
         Form1 &form = openOn({record("Acetone")});
         m_platform.answerFileDialog(writeCsv("Chemical Name,CAS No.,Shelf,MW\nWater,7732-18-5,A1,18.02\n"));
         QStringList choices, preview;
-        whenShown<MappingWindow>([&](MappingWindow &window) {
+        test::whenShown<MappingWindow>([&](MappingWindow &window) {
             QCOMPARE(window.windowTitle(), "Import - Match the Columns");
             for (int i = 0; i < 4; ++i)
                 choices << window.choiceOf(i)->currentText();
@@ -134,7 +119,7 @@ private slots:
     {
         Form1 &form = openOn({record("Acetone")});
         m_platform.answerFileDialog(writeCsv("Name\nWater\n"));
-        whenShown<MappingWindow>([](MappingWindow &window) { window.reject(); });
+        test::whenShown<MappingWindow>([](MappingWindow &window) { window.reject(); });
         trigger(form.ui.mnuImport);
         QVERIFY(m_platform.messages.empty());
         QCOMPARE(namesOf(storedAfterClosing()), QStringList{"Acetone"});
@@ -180,7 +165,7 @@ private slots:
         const QString listFile = m_folder->filePath(QStringLiteral("problems.csv"));
         m_platform.answerSaveDialog(listFile, 1);
         acceptMapping();
-        whenShown<ProblemsWindow>([](ProblemsWindow &window) {
+        test::whenShown<ProblemsWindow>([](ProblemsWindow &window) {
             window.saveButton()->click();
             window.button(ImportChoice::Cancel)->click();
         });
@@ -215,7 +200,7 @@ private slots:
             csv += "Chemical " + QByteArray::number(i) + "\n";
         m_platform.answerFileDialog(writeCsv(csv));
         acceptMapping();
-        whenShown<ProblemsWindow>([this](ProblemsWindow &window) {
+        test::whenShown<ProblemsWindow>([this](ProblemsWindow &window) {
             m_platform.cancelProgressAt(2048); // the next long step: storing
             window.button(ImportChoice::AllRows)->click();
         });

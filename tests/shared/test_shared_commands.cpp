@@ -13,6 +13,7 @@
 #include "platform/ScriptedPlatform.h"
 #include "platform/TextBoxes.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/SharedServer.h"
 #include "tests/support/WindowTest.h"
 
 #include <QAbstractItemModel>
@@ -27,15 +28,8 @@ using namespace vialdex;
 
 namespace {
 
-QString serverFolder()
-{
-    return qEnvironmentVariable("VIALDEX_TEST_PG_DIR");
-}
-
-QString connectionTo(const QString &database)
-{
-    return QStringLiteral("host=%1 dbname=%2 user=vialdex_admin").arg(serverFolder(), database);
-}
+using test::connectionTo;
+using test::serverFolder;
 
 ChemicalRecord chemical(const QString &name)
 {

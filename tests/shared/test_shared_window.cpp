@@ -13,6 +13,7 @@
 #include "platform/ScriptedPlatform.h"
 #include "platform/TextBoxes.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/SharedServer.h"
 #include "tests/support/WindowTest.h"
 
 #include <QAction>
@@ -32,15 +33,8 @@ using namespace vialdex;
 
 namespace {
 
-QString serverFolder()
-{
-    return qEnvironmentVariable("VIALDEX_TEST_PG_DIR");
-}
-
-QString connectionTo(const QString &database)
-{
-    return QStringLiteral("host=%1 dbname=%2 user=vialdex_admin").arg(serverFolder(), database);
-}
+using test::connectionTo;
+using test::serverFolder;
 
 // What the status line says when another user changed the records.
 const QString kOthersChanged =
@@ -72,20 +66,6 @@ struct Chemist {
     bool changesLineShown() const { return form->statusBar()->isVisible(); }
 };
 
-// Runs handle on the window of type W once it is up as the modal window.
-template<typename W>
-void whenShown(std::function<void(W &)> handle, int triesLeft = 1000)
-{
-    QTimer::singleShot(triesLeft == 1000 ? 0 : 5, [handle, triesLeft] {
-        if (auto *window = qobject_cast<W *>(QApplication::activeModalWidget()))
-            handle(*window);
-        else if (triesLeft > 0)
-            whenShown<W>(handle, triesLeft - 1);
-        else
-            qFatal("The window %s did not come up.", W::staticMetaObject.className());
-    });
-}
-
 QLineEdit *box(QWidget &window, const char *name)
 {
     return window.findChild<QLineEdit *>(QString::fromLatin1(name));
@@ -102,7 +82,7 @@ QPushButton *openButton(QWidget &window)
 void chooseSharedDatabase(Form1 &form, const SharedDatabaseChoice &typed, bool open = true,
                           SharedDatabaseChoice *shown = nullptr)
 {
-    whenShown<SharedDatabaseDialog>([typed, open, shown](SharedDatabaseDialog &window) {
+    test::whenShown<SharedDatabaseDialog>([typed, open, shown](SharedDatabaseDialog &window) {
         if (shown)
             *shown = window.choice();
         box(window, "hostbox")->setText(typed.host);
@@ -292,7 +272,7 @@ private slots:
         QString caption;
         SharedDatabaseChoice shown;
         bool openWithoutDatabase = true;
-        whenShown<SharedDatabaseDialog>([&](SharedDatabaseDialog &window) {
+        test::whenShown<SharedDatabaseDialog>([&](SharedDatabaseDialog &window) {
             caption = window.windowTitle();
             shown = window.choice();
             auto *form = window.findChild<QFormLayout *>();

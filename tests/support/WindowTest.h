@@ -4,8 +4,11 @@
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/Records.h"
 
+#include <QApplication>
 #include <QObject>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +53,22 @@ void click(QAbstractButton *button);
 // The close request that the window manager sends when the user clicks the
 // close button of the frame. True when the window went away.
 bool closeFromFrame(QWidget &window);
+
+// Runs handle on the window of type W once it is up as the modal window.
+// It looks again every few milliseconds without waiting in between, so that
+// the windows that come up one after another can each have a handler.
+template<typename W>
+void whenShown(std::function<void(W &)> handle, int triesLeft = 1000)
+{
+    QTimer::singleShot(triesLeft == 1000 ? 0 : 5, [handle, triesLeft] {
+        if (auto *window = qobject_cast<W *>(QApplication::activeModalWidget()))
+            handle(*window);
+        else if (triesLeft > 0)
+            whenShown<W>(handle, triesLeft - 1);
+        else
+            qFatal("The window %s did not come up.", W::staticMetaObject.className());
+    });
+}
 
 } // namespace test
 } // namespace vialdex
