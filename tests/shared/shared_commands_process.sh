@@ -22,18 +22,7 @@ backups=$work/BackupVialdex
 mkdir "$copy" "$home" "$backups"
 cp -a "$program_folder"/. "$copy"/
 printf '%s\r\n' "$backups" >"$copy/sc-folder.txt"
-chmod o+x "$work" # the server's user enters its folder in here
-server=$work/pg
-"$pg_server" start "$server"
-stop_server_then_clean_up() {
-  "$pg_server" stop "$server" || true
-  cleanup
-}
-trap stop_server_then_clean_up EXIT
-
-psql_admin() { psql "host=$server dbname=$1 user=vialdex_admin" -v ON_ERROR_STOP=1 -qtA -c "$2"; }
-psql_admin postgres 'CREATE DATABASE lab'
-conninfo="host=$server dbname=lab user=vialdex_admin"
+source "$(cd "$(dirname "$0")/../.." && pwd)/tests/support/shared_lab.sh"
 local_names=$(sqlite3 "$copy/Vialdex.mdb" "SELECT Name FROM DATA1 ORDER BY rowid")
 local_count=$(sqlite3 "$copy/Vialdex.mdb" "SELECT count(*) FROM DATA1")
 [ "$local_count" -gt 0 ] || fail "the sample database holds no records"

@@ -32,18 +32,7 @@ copy=$work/program
 home=$work/home
 mkdir "$copy" "$home"
 cp -a "$program_folder"/. "$copy"/
-chmod o+x "$work" # the server's user enters its folder in here
-server=$work/pg
-"$pg_server" start "$server"
-stop_server_then_clean_up() {
-  "$pg_server" stop "$server" || true
-  cleanup
-}
-trap stop_server_then_clean_up EXIT
-
-psql_admin() { psql "host=$server dbname=$1 user=vialdex_admin" -v ON_ERROR_STOP=1 -qtA -c "$2"; }
-psql_admin postgres 'CREATE DATABASE lab'
-conninfo="host=$server dbname=lab user=vialdex_admin"
+source "$(cd "$(dirname "$0")/../.." && pwd)/tests/support/shared_lab.sh"
 
 start_virtual_desktop "$work"
 
