@@ -51,6 +51,15 @@ struct CommandRow {
     Command command;
 };
 
+// A command that reads the records again in a new order, after which what
+// others changed is shown and no longer announced.
+template<void (*command)(Form1 &)>
+void readingAgain(Form1 &form)
+{
+    command(form);
+    othersChangesSeen(form);
+}
+
 const CommandRow kCommands[] = {
     // Navigation
     {&C::mnuFirst, &C::firstbtn, firstRecord},
@@ -66,8 +75,8 @@ const CommandRow kCommands[] = {
     {&C::mnuFillFromSmiles, nullptr, fillFromSmiles},
     // Search and sort
     {nullptr, &C::searchbtn, searchRecords},
-    {&C::mnuSortAZ, nullptr, sortAtoZ},
-    {&C::mnuSortZA, nullptr, sortZtoA},
+    {&C::mnuSortAZ, nullptr, readingAgain<sortAtoZ>},
+    {&C::mnuSortZA, nullptr, readingAgain<sortZtoA>},
     // Database maintenance; Clear Database is the click of the hidden cleardbbtn
     {&C::mnuOptions, nullptr, showOptions},
     {&C::mnuBackup, nullptr, backupDatabaseInUse},
@@ -109,8 +118,8 @@ const KeyRow kKeys[] = {
     {Qt::Key_E, Shift::CtrlAlone, When::Normal, whenChangesCanBeSaved<editRecord>},
     {Qt::Key_N, Shift::CtrlAlone, When::Normal, whenChangesCanBeSaved<newRecord>},
     {Qt::Key_D, Shift::CtrlAlone, When::Normal, whenChangesCanBeSaved<deleteRecord>},
-    {Qt::Key_A, Shift::CtrlAlone, When::Normal, sortAtoZ},
-    {Qt::Key_Z, Shift::CtrlAlone, When::Normal, sortZtoA},
+    {Qt::Key_A, Shift::CtrlAlone, When::Normal, readingAgain<sortAtoZ>},
+    {Qt::Key_Z, Shift::CtrlAlone, When::Normal, readingAgain<sortZtoA>},
     {Qt::Key_P, Shift::CtrlAlone, When::Normal, printShownRecord},
     {Qt::Key_B, Shift::CtrlAlone, When::Normal, backupDatabaseInUse},
     {Qt::Key_F, Shift::CtrlAlone, When::Normal, selectDatabaseInUse},

@@ -103,6 +103,11 @@ void refreshRecords(Form1 &form)
             data.recordset().setAbsolutePosition(position);
     });
     showRecordDisplay(form);
+    othersChangesSeen(form);
+}
+
+void othersChangesSeen(Form1 &form)
+{
     if (SharedChangesLine *line = changesLine(form))
         line->clear();
 }

@@ -27,6 +27,10 @@ void openLocalDatabase(Form1 &form);
 // is still there.
 void refreshRecords(Form1 &form);
 
+// The status line of others' changes emptied after a command that read the
+// records again in a new order (Sort), which shows those changes too.
+void othersChangesSeen(Form1 &form);
+
 // What the main window needs before it opens a shared database: the
 // password asked through the platform, a server that went away told once
 // (after the command that found it), and the status line that announces the

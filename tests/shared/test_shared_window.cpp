@@ -424,6 +424,15 @@ private slots:
 
         test::trigger(first.form->ui.mnuSortAZ);
         QCOMPARE(first.shownName(), QStringLiteral("AAA FIRST BY NAME"));
+
+        // A sort reads the records again too, and so shows what was announced.
+        test::trigger(second.form->ui.mnuNew);
+        setBoxText(second.form->ui.nametxt, QStringLiteral("AAA SECOND BY NAME"));
+        test::trigger(second.form->ui.mnuUpdate);
+        QTRY_COMPARE(first.changesLine(), kOthersChanged);
+        test::trigger(first.form->ui.mnuSortAZ);
+        QCOMPARE(first.recordCount(), 4);
+        QCOMPARE(first.changesLine(), QString());
     }
 
     // The password is asked only when the server wants one and ~/.pgpass
