@@ -7,6 +7,7 @@
 #   tests/import/import_process.sh PROGRAM_FOLDER
 set -euo pipefail
 source "$(cd "$(dirname "$0")/../.." && pwd)/tests/support/process_test.sh"
+source "$(cd "$(dirname "$0")/../.." && pwd)/tests/import/import_keys.sh"
 
 program_folder=$(realpath "$1")
 
@@ -34,17 +35,7 @@ wait_until 30 title_is Vialdex || fail "the main window did not come up"
 main=$(active_window)
 pause 1 # the database is opened once the window shows
 
-xdotool key alt+f
-pause 0.3
-xdotool key d
-pause 0.3
-xdotool key i
-wait_until 15 title_is Import || fail "Alt+F, D, I did not open the Import dialog (\"$(active_title)\" is active)"
-pause 0.5
-xdotool type --delay 5 "$csv"
-xdotool key Return
-wait_until 15 title_is "Import - Match the Columns" || fail "the mapping window did not open (\"$(active_title)\")"
-xdotool key Return
+import_by_keys "$csv"
 wait_until 30 another_vialdex_window || fail "no message after the import (\"$(active_title)\")"
 xdotool key Return
 wait_until 10 main_is_active || fail "the main window did not get the keyboard back"

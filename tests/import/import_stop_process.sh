@@ -11,6 +11,7 @@
 #   tests/import/import_stop_process.sh PROGRAM_FOLDER
 set -euo pipefail
 source "$(cd "$(dirname "$0")/../.." && pwd)/tests/support/process_test.sh"
+source "$(cd "$(dirname "$0")/../.." && pwd)/tests/import/import_keys.sh"
 
 program_folder=$(realpath "$1")
 
@@ -51,17 +52,7 @@ start_storing() {
   pause 1 # the database is opened once the window shows
   sum_before=$(sha256sum <"$database")
   size_before=$(file_size "$database")
-  xdotool key alt+f
-  pause 0.3
-  xdotool key d
-  pause 0.3
-  xdotool key i
-  wait_until 15 title_is Import || fail "Alt+F, D, I did not open the Import dialog (\"$(active_title)\" is active)"
-  pause 0.5
-  xdotool type --delay 5 "$csv"
-  xdotool key Return
-  wait_until 15 title_is "Import - Match the Columns" || fail "the mapping window did not open (\"$(active_title)\")"
-  xdotool key Return
+  import_by_keys "$csv"
   wait_until 90 storing_has_begun || fail "the database file did not grow while the records were stored"
 }
 
